@@ -1,0 +1,54 @@
+#include "platform/Component.h"
+
+#include "platform/Log.h"
+#include "platform/Routine.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/SceneObject.h"
+#include "platform/World.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return _object->GetTransform(); }
+const std::string& Component::Name() const { return _object->Name(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (_object && !_destroyed) _object->RefreshComponent(*this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!_active) {
+        Log::Warningf("Routine couldn't be started because {} is not active", _object ? _object->Name() : "");
+        return {};
+    }
+    RoutineHandle h = _object->GetWorld().Routines().Start(std::move(routine));
+    if (h.IsRunning()) {
+        // Forget routines that have ended, so the list stays as long as what runs.
+        std::erase_if(_routines, [](const RoutineHandle& r) { return !r.IsRunning(); });
+        _routines.push_back(h);
+    }
+    return h;
+}
+
+void Component::StopRoutine(RoutineHandle& routine) {
+    if (routine.IsRunning()) _object->GetWorld().Routines().Stop(routine);
+    routine = {};
+}
+
+void Component::StopAllRoutines() {
+    if (_routines.empty()) return;
+    auto& scheduler = _object->GetWorld().Routines();
+    // Stopping a routine can run code that starts another one on this component.
+    while (!_routines.empty()) {
+        RoutineHandle h = _routines.back();
+        _routines.pop_back();
+        if (h.IsRunning()) scheduler.Stop(h);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+// Base of everything a Ref<T> can point at. Each live object owns a slot in a global table
+// whose generation changes when the object goes, so a stale handle is detected, never followed.
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct ObjectHandle {
+    std::uint32_t slot = 0;  // 0 is never a live slot
+    std::uint32_t generation = 0;
+    friend bool operator==(const ObjectHandle&, const ObjectHandle&) = default;
+    explicit operator bool() const { return slot != 0; }
+};
+
+class ObjectTable {
+public:
+    static ObjectHandle Acquire();
+    static void Release(ObjectHandle handle);
+    static bool IsAlive(ObjectHandle handle) {
+        auto& g = Generations();
+        return handle.slot != 0 && handle.slot < g.size() && g[handle.slot] == handle.generation;
+    }
+    static std::size_t LiveCount();
+
+private:
+    static std::vector<std::uint32_t>& Generations();
+};
+
+class Object {
+public:
+    Object() : _handle(ObjectTable::Acquire()) {}
+    virtual ~Object() { ObjectTable::Release(_handle); }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectHandle Handle() const { return _handle; }
+
+protected:
+    /// Ends the object's life as seen by every Ref, before its memory is released.
+    void ReleaseHandle() { ObjectTable::Release(_handle); }
+
+private:
+    ObjectHandle _handle;
+};
+
+/// A weak reference: reads as empty once its target is destroyed.
+template <class T> class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : _target(target), _handle(target ? target->Handle() : ObjectHandle{}) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    T* Get() const { return ObjectTable::IsAlive(_handle) ? _target : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    ObjectHandle Handle() const { return _handle; }
+    void Reset() { *this = Ref(); }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+private:
+    T* _target = nullptr;
+    ObjectHandle _handle;
+};
+
+}  // namespace platform
