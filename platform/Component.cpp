@@ -26,12 +26,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         Log::Warningf("Routine couldn't be started because {} is not active", _object ? _object->Name() : "");
         return {};
     }
-    RoutineHandle h = _object->GetWorld().Routines().Start(std::move(routine));
-    if (h.IsRunning()) {
-        // Forget routines that have ended, so the list stays as long as what runs.
-        std::erase_if(_routines, [](const RoutineHandle& r) { return !r.IsRunning(); });
-        _routines.push_back(h);
-    }
+    auto& scheduler = _object->GetWorld().Routines();
+    RoutineHandle h = scheduler.Prepare(std::move(routine));
+    // Forget routines that have ended, so the list stays as long as what runs.
+    std::erase_if(_routines, [](const RoutineHandle& r) { return !r.IsRunning(); });
+    _routines.push_back(h);  // recorded first: the routine may stop its owner's routines at once
+    scheduler.Run(h);
     return h;
 }
 

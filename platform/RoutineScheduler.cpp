@@ -154,11 +154,19 @@ std::uint32_t RoutineScheduler::AllocateSlot(Routine::Handle h) {
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine) {
+    RoutineHandle handle = Prepare(std::move(routine));
+    Run(handle);
+    return handle;
+}
+
+RoutineHandle RoutineScheduler::Prepare(Routine routine) {
     if (!routine._h) return {};
     std::uint32_t slot = AllocateSlot(std::exchange(routine._h, {}));
-    RoutineHandle handle{slot, _slots[slot].generation};
-    Resume(slot);
-    return handle;
+    return {slot, _slots[slot].generation};
+}
+
+void RoutineScheduler::Run(RoutineHandle prepared) {
+    if (IsRunning(prepared) && !_slots[prepared.slot].running) Resume(prepared.slot);
 }
 
 bool RoutineScheduler::StartChild(std::uint32_t parentSlot, Routine::Handle child) {

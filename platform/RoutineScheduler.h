@@ -21,6 +21,9 @@ public:
 
     /// Runs the routine up to its first wait; the handle is stale at once if it ended there.
     RoutineHandle Start(Routine routine);
+    /// Start in two steps, so an owner can record the handle before the routine first runs.
+    RoutineHandle Prepare(Routine routine);
+    void Run(RoutineHandle prepared);
     /// Ends the routine and destroys its frame (its child routine too). A routine that stops itself
     /// ends when it next waits.
     void Stop(RoutineHandle routine);

@@ -9,7 +9,7 @@ class Time {
 public:
     /// Seconds the current frame advances game time by.
     static float DeltaTime() { return _deltaTime; }
-    /// Game time at the start of the current frame, in seconds.
+    /// Game time of the current frame in seconds: the sum of the steps of every frame so far, this one included.
     static double GameTime() { return _time; }
     static float TimeF() { return static_cast<float>(_time); }
     /// Length of one physics step.

@@ -236,6 +236,8 @@ void World::RunHooks(Phase phase) {
 
 void World::Tick(float dt) {
     if (dt < 0.0f) dt = 0.0f;
+    // Game time during a frame includes that frame's step, so the first frame reads dt, not 0.
+    _time += dt;
     Time::BeginFrame(_frame, _time, dt);
     Log::SetClock(_frame, _time);
     g_current = this;
@@ -265,7 +267,6 @@ void World::Tick(float dt) {
     RunDeferredDestruction();
     RunHooks(Phase::FrameEnd);
 
-    _time += dt;
     ++_frame;
 }
 
