@@ -28,8 +28,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     }
     auto& scheduler = _object->GetWorld().Routines();
     RoutineHandle h = scheduler.Prepare(std::move(routine));
-    // Forget routines that have ended, so the list stays as long as what runs.
-    std::erase_if(_routines, [](const RoutineHandle& r) { return !r.IsRunning(); });
+    // Forget routines that have ended when the list is full, so it stays about as long as what runs.
+    if (_routines.size() == _routines.capacity())
+        std::erase_if(_routines, [](const RoutineHandle& r) { return !r.IsRunning(); });
     _routines.push_back(h);  // recorded first: the routine may stop its owner's routines at once
     scheduler.Run(h);
     return h;

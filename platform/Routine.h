@@ -90,7 +90,7 @@ struct WaitForSeconds {
 /// Resumes in the routine phase of the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    inline void await_suspend(Routine::Handle h) const;  // inline: the hottest wait
     void await_resume() const noexcept {}
 };
 
@@ -136,3 +136,6 @@ struct RoutineAwaiter {
 inline RoutineAwaiter operator co_await(RoutineHandle h) { return RoutineAwaiter{h}; }
 
 }  // namespace platform
+
+// The scheduler's inline parts need the awaiters above; it includes this header first.
+#include "platform/RoutineScheduler.h"

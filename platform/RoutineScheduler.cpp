@@ -81,7 +81,6 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
 }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitSeconds(h.promise().slot, seconds); }
-void NextFrame::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitNextFrame(h.promise().slot); }
 void WaitForEndOfFrame::await_suspend(Routine::Handle h) const {
     h.promise().scheduler->WaitEndOfFrame(h.promise().slot);
 }
@@ -238,7 +237,6 @@ void RoutineScheduler::Stop(RoutineHandle r) {
     Finish(r.slot);
 }
 
-void RoutineScheduler::WaitNextFrame(std::uint32_t slot) { _nextFrame.push_back(EntryOf(slot)); }
 void RoutineScheduler::WaitEndOfFrame(std::uint32_t slot) { _endOfFrame.push_back(EntryOf(slot)); }
 void RoutineScheduler::WaitFixedStep(std::uint32_t slot) { _fixedStep.push_back(EntryOf(slot)); }
 
@@ -259,7 +257,11 @@ void RoutineScheduler::WaitRoutine(std::uint32_t slot, RoutineHandle target) {
 void RoutineScheduler::ResumeList(std::vector<Entry>& list) {
     if (list.empty()) return;
     _buffer.swap(list);
+    // Slots and frames are scattered: fetch the slot two steps before the frame it points to.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < _buffer.size(); ++i) {
+        if (i + 2 * kAhead < _buffer.size()) __builtin_prefetch(&_slots[_buffer[i + 2 * kAhead].slot]);
+        if (i + kAhead < _buffer.size()) __builtin_prefetch(_slots[_buffer[i + kAhead].slot].h.address());
         const Entry e = _buffer[i];
         if (Valid(e) && !_slots[e.slot].running) Resume(e.slot);
     }

@@ -36,7 +36,7 @@ public:
     void ResumeEndOfFrame();
 
     // Used by the awaiters.
-    void WaitNextFrame(std::uint32_t slot);
+    void WaitNextFrame(std::uint32_t slot) { _nextFrame.push_back(EntryOf(slot)); }
     void WaitSeconds(std::uint32_t slot, float seconds);
     void WaitEndOfFrame(std::uint32_t slot);
     void WaitFixedStep(std::uint32_t slot);
@@ -90,3 +90,7 @@ private:
 };
 
 }  // namespace platform
+
+inline void platform::NextFrame::await_suspend(Routine::Handle h) const {
+    h.promise().scheduler->WaitNextFrame(h.promise().slot);
+}

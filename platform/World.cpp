@@ -327,7 +327,9 @@ namespace {
 template <class Call>
 void Dispatch(std::vector<Component*>& list, bool& holes, std::uint8_t hook, std::int32_t Component::*slot,
               Call call) {
+    constexpr std::size_t kAhead = 8;  // components are scattered on the heap: fetch ahead of the calls
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + kAhead < list.size() && list[i + kAhead]) __builtin_prefetch(list[i + kAhead]);
         Component* c = list[i];
         if (!c) continue;
         call(c);
