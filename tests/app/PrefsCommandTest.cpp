@@ -1,0 +1,264 @@
+#include "app/PrefsCommand.h"
+
+#include "platform/Log.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Prefs;
+
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        for (;;) {
+            _path = fs::temp_directory_path() / fmt::format("candy-prefs-cmd-{}-{:08x}", ::getpid(), rd());
+            if (fs::create_directory(_path)) break;
+        }
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+    fs::path operator/(std::string_view name) const { return _path / name; }
+
+private:
+    fs::path _path;
+};
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Outcome Command(Prefs& prefs, std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int code = RunPrefsCommand(prefs, args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+/// The store's contents as the listing prints them, for before/after comparisons.
+std::string Listing(Prefs& prefs) { return Command(prefs, {}).out; }
+
+void Fill(Prefs& prefs) {
+    prefs.SetFloat("b.volume", 0.1f);
+    prefs.SetInt("a.level", -3);
+    prefs.SetString("c\tkey", "line1\nline2\\end\ttab");
+    prefs.SetFloat("d.scale", 1.0f);
+    prefs.SetFloat("e.tiny", 1e-7f);
+    prefs.SetString("f.empty", "");
+}
+
+TEST(PrefsCommandTest, ListsEveryKeySortedWithTypeAndEscapedValue) {
+    Prefs prefs;
+    EXPECT_EQ(Command(prefs, {}).out, "");
+    Fill(prefs);
+    const Outcome r = Command(prefs, {});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "a.level\tint\t-3\n"
+              "b.volume\tfloat\t0.1\n"
+              "c\\tkey\tstring\tline1\\nline2\\\\end\\ttab\n"
+              "d.scale\tfloat\t1\n"
+              "e.tiny\tfloat\t1e-07\n"
+              "f.empty\tstring\t\n");
+}
+
+TEST(PrefsCommandTest, PrintedFloatsReadBackExactly) {
+    std::mt19937 rng(11);
+    std::vector<float> values = {0.1f, 1.0f / 3.0f, std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::denorm_min(), -2.5e-30f, 16777217.0f};
+    for (int i = 0; i < 200; ++i) {
+        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+        if (std::isfinite(f)) values.push_back(f);
+    }
+    Prefs prefs;
+    for (float f : values) {
+        prefs.SetFloat("f", f);
+        const Outcome r = Command(prefs, {"get", "f"});
+        ASSERT_EQ(r.code, 0);
+        ASSERT_FALSE(r.out.empty());
+        const std::string text = r.out.substr(0, r.out.size() - 1);
+        float back = 0.0f;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), back);
+        ASSERT_TRUE(ec == std::errc() && end == text.data() + text.size()) << text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(f)) << text;
+    }
+}
+
+TEST(PrefsCommandTest, GetPrintsTheValueAloneOrFailsForAnAbsentKey) {
+    Prefs prefs;
+    Fill(prefs);
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.level", "-3\n"},
+        {"b.volume", "0.1\n"},
+        {"c\tkey", "line1\\nline2\\\\end\\ttab\n"},
+        {"f.empty", "\n"},
+    };
+    for (const auto& [key, expected] : cases) {
+        const Outcome r = Command(prefs, {"get", key});
+        EXPECT_EQ(r.code, 0) << key;
+        EXPECT_EQ(r.out, expected);
+    }
+    const Outcome r = Command(prefs, {"get", "no.such.key"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("no.such.key"), std::string::npos) << r.err;
+}
+
+TEST(PrefsCommandTest, SetStoresAndSavesAtOnce) {
+    TempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    Prefs prefs(file);
+    prefs.SetString("music", "on");
+    prefs.Save();
+    const std::vector<std::vector<std::string>> commands = {
+        {"set", "volume", "int", "-5"},
+        {"set", "scale", "float", "0.25"},
+        {"set", "name", "string", "Candy\tFactory"},
+        {"set", "music", "int", "0"},  // another type replaces the old value
+    };
+    for (const auto& c : commands) {
+        const Outcome r = Command(prefs, c);
+        EXPECT_EQ(r.code, 0) << c[1] << ": " << r.err;
+    }
+    // A second store on the same file sees only what was committed.
+    Prefs reader(file);
+    EXPECT_EQ(reader.GetInt("volume"), -5);
+    EXPECT_EQ(reader.GetFloat("scale"), 0.25f);
+    EXPECT_EQ(reader.GetString("name"), "Candy\tFactory");
+    EXPECT_EQ(reader.GetInt("music", -1), 0);
+    EXPECT_EQ(reader.GetString("music", "none"), "none");
+}
+
+TEST(PrefsCommandTest, SetRejectsAValueThatIsNotItsTypeAndChangesNothing) {
+    struct Case {
+        const char* type;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"int", "12abc"}, {"int", "1.5"},  {"int", " 5"},   {"int", ""},      {"int", "2147483648"},
+        {"float", "12abc"}, {"float", "1,5"}, {"float", ""}, {"float", "nan"}, {"float", "1e39"},
+        {"bool", "1"},     {"Int", "1"},
+    };
+    Prefs prefs;
+    Fill(prefs);
+    prefs.Save();
+    const std::string before = Listing(prefs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{} \"{}\"", c.type, c.value));
+        const Outcome r = Command(prefs, {"set", "a.level", c.type, c.value});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("a.level"), std::string::npos) << r.err;
+        const bool knownType = std::string_view(c.type) == "int" || std::string_view(c.type) == "float";
+        EXPECT_NE(r.err.find(fmt::format("\"{}\"", knownType ? c.value : c.type)), std::string::npos) << r.err;
+        EXPECT_EQ(Listing(prefs), before);
+        EXPECT_FALSE(prefs.HasUnsavedChanges());
+    }
+    // The edges of the range are accepted.
+    EXPECT_EQ(Command(prefs, {"set", "a.level", "int", "-2147483648"}).code, 0);
+    EXPECT_EQ(prefs.GetInt("a.level"), std::numeric_limits<int>::min());
+    EXPECT_EQ(Command(prefs, {"set", "b.volume", "float", "3.4028235e38"}).code, 0);
+    EXPECT_EQ(prefs.GetFloat("b.volume"), std::numeric_limits<float>::max());
+}
+
+TEST(PrefsCommandTest, SetFailsWhenTheStoreCannotBeWritten) {
+    TempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    Prefs prefs(file);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    platform::CaptureLog log;
+    const Outcome r = Command(prefs, {"set", "volume", "int", "3"});
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(file.string()), std::string::npos) << r.err;
+    EXPECT_TRUE(prefs.HasUnsavedChanges());  // kept for the next save
+}
+
+TEST(PrefsCommandTest, ResetDeletesEveryKeyAndSaves) {
+    TempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    {
+        Prefs prefs(file);
+        Fill(prefs);
+        prefs.Save();
+        const Outcome r = Command(prefs, {"reset"});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(prefs.Entries().empty());
+        EXPECT_FALSE(prefs.HasUnsavedChanges());
+    }
+    Prefs prefs(file);
+    EXPECT_TRUE(prefs.Entries().empty());
+}
+
+TEST(PrefsCommandTest, WrongWordsExitTwoNamingTheProblem) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"list"}, "\"list\""},
+        {{"get"}, "prefs get"},
+        {{"get", "a.level", "extra"}, "prefs get"},
+        {{"set", "a.level", "int"}, "prefs set"},
+        {{"set", "a.level", "int", "1", "2"}, "prefs set"},
+        {{"reset", "now"}, "prefs reset"},
+    };
+    Prefs prefs;
+    Fill(prefs);
+    const std::string before = Listing(prefs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Outcome r = Command(prefs, c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_EQ(Listing(prefs), before);
+    }
+}
+
+TEST(PrefsCommandTest, SubcommandHandsOverEveryWordAfterIt) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"set", "volume", "int", "-5"},
+        {"set", "flag", "string", "--verbose"},
+        {"set", "motto", "string", "--help"},
+        {"get", "key"},
+    };
+    for (const auto& words : cases) {
+        CLI::App app("candy-factory");
+        std::vector<std::string> got = {"stale"};
+        auto* sub = AddPrefsSubcommand(app, got);
+        std::vector<std::string> argv = {"candy-factory", "prefs"};
+        argv.insert(argv.end(), words.begin(), words.end());
+        std::vector<char*> raw;
+        for (auto& a : argv) raw.push_back(a.data());
+        ASSERT_NO_THROW(app.parse(static_cast<int>(raw.size()), raw.data()));
+        EXPECT_TRUE(sub->parsed());
+        EXPECT_EQ(got, words);
+    }
+}
+
+}  // namespace
