@@ -73,6 +73,7 @@ private:
     friend class SceneObject;
     friend class World;
     friend class Scene;
+    friend class ComponentRegistry;  // sets _typeName
 
     enum Hook : std::uint8_t { kUpdate = 1, kAfterUpdate = 2 };
 

@@ -1,0 +1,25 @@
+#pragma once
+// One run of the game from the command line: the options and the headless loop.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct RunOptions {
+    bool headless = false;
+    int frames = 600;
+    float dt = 1.0f / 60.0f;
+    std::uint64_t seed = 0;
+    std::filesystem::path dataDir;   // empty: the default data folder
+    std::filesystem::path assetsDir; // empty: the folder the build was configured with
+    std::filesystem::path sceneFile; // empty: the build list from index 0
+};
+
+/// Creates the data folder when missing and checks that it can be written.
+/// Returns an error message naming the folder, or nothing when it is usable.
+std::optional<std::string> PrepareDataDir(const std::filesystem::path& dir);
+
+/// Runs the game without a window for `options.frames` frames of `options.dt`, flushes the store
+/// and returns the exit code (0 done, 1 the data folder or store is unusable, 2 bad assets).
+int RunHeadless(const RunOptions& options);
