@@ -23,6 +23,8 @@ class SceneObject;
 class Transform;
 class World;
 class Routine;
+class Collider;
+struct PointerEventData;
 
 class Component : public Object {
 public:
@@ -69,10 +71,26 @@ protected:
     virtual void OnDeactivate() {}
     virtual void OnDestroy() {}
 
+    // Physics: called after a physics step on the components of both objects of a pair where one
+    // collider is a trigger. Stay is called every step for each pair still touching.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+
+    // Pointer: interface elements under the pointer, or the object whose collider a press hit.
+    virtual void OnPointerDown(const PointerEventData& /*event*/) {}
+    virtual void OnPointerUp(const PointerEventData& /*event*/) {}
+    virtual void OnPointerClick(const PointerEventData& /*event*/) {}
+    virtual void OnPointerEnter(const PointerEventData& /*event*/) {}
+    virtual void OnPointerExit(const PointerEventData& /*event*/) {}
+    virtual void OnDrag(const PointerEventData& /*event*/) {}
+
 private:
     friend class SceneObject;
     friend class World;
     friend class Scene;
+    friend class PhysicsWorld;  // delivers the trigger callbacks
+    friend class EventSystem;   // delivers the pointer callbacks
     friend class ComponentRegistry;  // sets _typeName
 
     enum Hook : std::uint8_t { kUpdate = 1, kAfterUpdate = 2 };
