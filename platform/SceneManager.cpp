@@ -193,9 +193,11 @@ bool SceneManager::LoadScene(int buildIndex) {
 
 bool SceneManager::LoadSceneFile(const std::filesystem::path& file) {
     std::error_code ec;
-    const fs::path resolved = file.is_absolute()               ? file
-                              : fs::is_regular_file(file, ec) ? fs::absolute(file, ec)
-                                                              : _state->root / file;
+    // Normalised now: the load happens later, when the working directory may have changed.
+    const fs::path resolved = (file.is_absolute()               ? file
+                               : fs::is_regular_file(file, ec) ? fs::absolute(file, ec)
+                                                               : _state->root / file)
+                                  .lexically_normal();
     if (!fs::is_regular_file(resolved, ec)) {
         Log::Errorf("LoadSceneFile: {}: no such file", Key(resolved));
         return false;

@@ -1,6 +1,7 @@
 // Counts every heap allocation the process makes, to show that a busy steady state makes none.
 
 #include "platform/Routine.h"
+#include "platform/Tween.h"
 #include "platform/World.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,14 @@ Routine Short(int* finished) {
 
 struct Churn : Component {
     int finished = 0;
+    int tweened = 0;
     void OnUpdate() override {
         for (int i = 0; i < 1000; ++i) StartRoutine(Short(&finished));
+        // Two-frame tweens: as many end every frame as start.
+        for (int i = 0; i < 1000; ++i)
+            DoMove(GetTransform(), glm::vec3(static_cast<float>(i), 0, 0), 1.5f / 60.0f)
+                .SetEase(Ease::OutBack)
+                .OnComplete([this] { ++tweened; });
     }
 };
 
@@ -65,6 +72,7 @@ TEST(Allocation, BusyFramesAllocateNothingOnceWarm) {
     auto* churn = world.CreateObject("Churn").AddComponent<Churn>();
     for (int i = 0; i < 100; ++i) world.Tick(1.0f / 60.0f);
     const int before = churn->finished;
+    const int tweenedBefore = churn->tweened;
 
     g_allocations = 0;
     g_counting = true;
@@ -72,5 +80,6 @@ TEST(Allocation, BusyFramesAllocateNothingOnceWarm) {
     g_counting = false;
 
     EXPECT_EQ(churn->finished - before, 1000 * 1000);
+    EXPECT_EQ(churn->tweened - tweenedBefore, 1000 * 1000);
     EXPECT_EQ(g_allocations, 0);
 }

@@ -138,10 +138,19 @@ TEST_F(SceneManagerTest, LoadSceneFileReadsFilesOutsideTheBuildList) {
     EXPECT_EQ(world.ActiveScene().BuildIndex(), 1) << "a file in the build list gets its index";
     EXPECT_EQ(Loaded(), Names{"Game"});
 
-    // As a command line names it: relative to the working directory.
+    // As a command line names it: relative to the working directory, here a fresh folder, so
+    // the same words do not also name a file under the assets root.
+    const fs::path previous = fs::current_path();
+    const fs::path here = fs::temp_directory_path() / ("candy-cwd-" + std::to_string(::getpid()));
+    fs::create_directories(here);
+    fs::current_path(here);
     const fs::path fromHere = fs::relative(fs::path(CANDY_TEST_FIXTURES) / "scenes/Boot.json");
-    ASSERT_FALSE(fs::exists(fs::path(CANDY_TEST_FIXTURES) / fromHere));
-    ASSERT_TRUE(scenes.LoadSceneFile(fromHere));
+    const bool alsoUnderRoot = fs::exists(fs::path(CANDY_TEST_FIXTURES) / fromHere);
+    const bool loaded = scenes.LoadSceneFile(fromHere);
+    fs::current_path(previous);
+    fs::remove_all(here);
+    ASSERT_FALSE(alsoUnderRoot);
+    ASSERT_TRUE(loaded);
     Frame();
     EXPECT_EQ(Loaded(), Names{"Boot"});
     EXPECT_EQ(world.ActiveScene().BuildIndex(), 0);
