@@ -10,6 +10,7 @@
 #include "platform/Scene.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -152,7 +153,8 @@ private:
     std::vector<Scene*> _scenesWithDeadObjects;
     std::vector<std::unique_ptr<Scene>> _deadScenes;
 
-    std::vector<std::function<void()>> _hooks[static_cast<int>(Phase::Count)];
+    // A deque: a hook may add another hook of its phase while it runs without moving itself.
+    std::deque<std::function<void()>> _hooks[static_cast<int>(Phase::Count)];
     std::unique_ptr<RoutineScheduler> _routines;
     std::unique_ptr<TweenScheduler> _tweens;
 
