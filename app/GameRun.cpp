@@ -5,10 +5,33 @@
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/ScriptedInput.h"
 #include "platform/World.h"
 
+#include <charconv>
 #include <fstream>
 #include <system_error>
+
+std::optional<std::string> ParseScreenSize(const std::string& text, int& width, int& height) {
+    const auto bad = [&] {
+        return "--screen: \"" + text + "\" is not a screen size; write it as WIDTHxHEIGHT in pixels, e.g. 1080x1920";
+    };
+    const auto x = text.find('x');
+    if (x == std::string::npos) return bad();
+    auto read = [](std::string_view part, int& out) {
+        const char* end = part.data() + part.size();
+        auto [ptr, ec] = std::from_chars(part.data(), end, out);
+        return ec == std::errc() && ptr == end && !part.empty();
+    };
+    int w = 0, h = 0;
+    if (!read(std::string_view(text).substr(0, x), w) || !read(std::string_view(text).substr(x + 1), h)) return bad();
+    if (w < 1 || h < 1 || w > 16384 || h > 16384)
+        return "--screen: " + text + " is out of range; each side must be 1 to 16384 pixels";
+    width = w;
+    height = h;
+    return std::nullopt;
+}
 
 std::optional<std::string> PrepareDataDir(const std::filesystem::path& dir) {
     std::error_code ec;
@@ -49,12 +72,26 @@ int RunHeadless(const RunOptions& options) {
     }
     Prefs::SetCurrent(&*prefs);
     Random::Seed(options.seed);
+    Screen::SetSize(options.screenWidth, options.screenHeight);
+
+    std::optional<ScriptedInput> script;
+    if (!options.inputFile.empty()) {
+        try {
+            script.emplace(ScriptedInput::Load(options.inputFile));
+        } catch (const ScriptedInputError& e) {
+            Log::Error(e.what());
+            Prefs::SetCurrent(nullptr);
+            return 2;
+        }
+    }
 
     int code = 0;
     {
         World world;
         SceneManager scenes(world, AssetsDir());
         world.AddPhaseHook(Phase::FrameEnd, [&] { prefs->Tick(world.GameTime()); });
+        // After the scene manager: its frame-start hook loads the scene a click may name.
+        if (script) script->Attach(world);
         std::shared_ptr<AsyncOperation> load;
         bool started = true;
         if (options.sceneFile.empty())
@@ -65,8 +102,12 @@ int RunHeadless(const RunOptions& options) {
             world.Tick(options.dt);
             // The first scene is built in the first frame: a run without it is not a run.
             if (load && load->IsDone() && !load->Succeeded()) started = false;
+            if (script && script->Failed()) break;
         }
-        if (!started || (load && !load->Succeeded())) code = 2;
+        if (!started || (load && !load->Succeeded()) || (script && script->Failed())) code = 2;
+        if (script && !script->Failed() && script->Pending() > 0)
+            Log::Warningf("scripted input {}: {} action(s) after the run's last frame were not played",
+                          options.inputFile.string(), script->Pending());
         prefs->Save();
     }
     Prefs::SetCurrent(nullptr);

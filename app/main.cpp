@@ -70,6 +70,10 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", dataDir, "Folder for saved preferences and the log (default: the XDG data folder)");
     app.add_option("--assets", assetsDir, "Folder holding the game's assets")->check(CLI::ExistingDirectory);
     app.add_option("--scene", sceneFile, "Run this scene file instead of the build list")->check(CLI::ExistingFile);
+    std::string inputFile, screen;
+    app.add_option("--input", inputFile, "Play the input in this file of JSON lines (headless runs)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--screen", screen, "Screen size in pixels, WIDTHxHEIGHT (default 1080x1920)");
 
     std::vector<std::string> prefsWords;
     CLI::App* prefs = AddPrefsSubcommand(app, prefsWords);
@@ -90,6 +94,13 @@ int main(int argc, char** argv) {
     options.dataDir = dataDir;
     options.assetsDir = assetsDir;
     options.sceneFile = sceneFile;
+    options.inputFile = inputFile;
+    if (!screen.empty()) {
+        if (auto error = ParseScreenSize(screen, options.screenWidth, options.screenHeight)) {
+            std::cerr << "candy-factory: " << *error << '\n';
+            return 2;
+        }
+    }
     if (!options.headless) {
         std::cerr << "candy-factory: this build has no renderer yet, so the game cannot open a window; "
                      "run it with --headless\n";

@@ -1,6 +1,10 @@
 #include "flow/WowTools.h"
 
 #include "platform/Device.h"
+#include "platform/Input.h"
+#include "platform/MeshRenderer.h"
+#include "platform/PointerEventData.h"
+#include "platform/SceneObject.h"
 
 void WowTools::OpenEmail(std::string_view to, std::string_view subject, std::string_view body) {
     std::string url = "mailto:";
@@ -23,4 +27,22 @@ std::string WowTools::MyEscapeURL(std::string_view url) {
             out += c;
     }
     return out;
+}
+
+platform::Bounds WowTools::GetMaxBounds(const platform::SceneObject& g) {
+    const glm::vec3 position = g.GetTransform().Position();
+    platform::Bounds box{position, position};
+    for (const platform::MeshRenderer* renderer : g.GetComponentsInChildren<platform::MeshRenderer>()) {
+        platform::Bounds b;
+        if (renderer->IsActiveAndEnabled() && renderer->WorldBounds(b.min, b.max)) box.Encapsulate(b);
+    }
+    return box;
+}
+
+int WowTools::GetTouchID(const platform::PointerEventData& eventData) {
+    for (const platform::Touch& touch : platform::Input::Touches()) {
+        const glm::vec2 d = touch.position - eventData.position;
+        if (glm::dot(d, d) < 1e-10f) return touch.fingerId;
+    }
+    return eventData.pointerId;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small tools: random picks, the mail composer, escaping for addresses.
 
+#include "platform/Mesh.h"
 #include "platform/Random.h"
 
 #include <iterator>
@@ -8,6 +9,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace platform {
+class SceneObject;
+struct PointerEventData;
+}
 
 class WowTools {
 public:
@@ -27,6 +33,15 @@ public:
     template <class T> static T GetRandomElement(const std::vector<T>* list) {
         return list ? GetRandomElement(*list) : T{};
     }
+
+    /// The world-space box around `g`'s position and the world bounds of every active, enabled
+    /// MeshRenderer with a mesh on `g` and below it. An inactive `g` gives the empty box at its
+    /// position.
+    static platform::Bounds GetMaxBounds(const platform::SceneObject& g);
+
+    /// The finger behind a pointer event: the id of the first current touch (Input::Touches) at
+    /// the event's position (squared distance below 1e-10), else the event's own pointer id.
+    static int GetTouchID(const platform::PointerEventData& eventData);
 
     /// Opens the mail composer: "mailto:" + to + "?subject=" + MyEscapeURL(subject) + "&body=" +
     /// MyEscapeURL(body), through the device's address opener.

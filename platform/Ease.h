@@ -24,7 +24,7 @@ enum class Ease : std::uint8_t {
 inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
 
 /// Progress at time `t`; `t` is clamped to [0, 1] and both ends are exact (0 and 1).
-float Evaluate(Ease ease, float t);
+inline float Evaluate(Ease ease, float t);
 /// The enumerator's name ("OutQuad"), "?" for a value out of range.
 const char* EaseName(Ease ease);
 
@@ -60,5 +60,18 @@ public:
 private:
     std::vector<Keyframe> _keys;
 };
+
+namespace easing {
+/// One function per enumerator, in order; each exact at 0 and 1.
+extern float (*const kFunctions[kEaseCount])(float);
+}  // namespace easing
+
+inline float Evaluate(Ease ease, float t) {
+    // Also catches NaN.
+    if (!(t > 0.0f)) return 0.0f;
+    if (t >= 1.0f) return 1.0f;
+    const auto i = static_cast<unsigned>(ease);
+    return i < static_cast<unsigned>(kEaseCount) ? easing::kFunctions[i](t) : t;
+}
 
 }  // namespace platform

@@ -5,7 +5,6 @@
 #include "platform/Transform.h"
 #include "platform/TweenScheduler.h"
 
-#include <algorithm>
 
 namespace platform {
 namespace {
@@ -23,6 +22,9 @@ Tween Make(const char* what, Kind kind, Transform& t, glm::vec3 to, float durati
     if (!s) return {};
     return s->Create(kind, &t, t.Object().Handle(), glm::vec4(0.0f), glm::vec4(to, 0.0f), duration);
 }
+
+// A position in a sequence: negative (or NaN) means its start.
+float AtOrZero(float seconds) { return seconds > 0.0f ? seconds : 0.0f; }
 
 Tween MakeField(const char* what, Kind kind, Object& owner, void* field, glm::vec4 to, float duration) {
     if (!field) {
@@ -125,7 +127,7 @@ Sequence Sequence::Join(Tween tween) const {
     return *this;
 }
 Sequence Sequence::Insert(float atSeconds, Tween tween) const {
-    if (auto* s = TweenScheduler::Current()) s->AddTween(_slot, _serial, std::max(atSeconds, 0.0f), false, tween);
+    if (auto* s = TweenScheduler::Current()) s->AddTween(_slot, _serial, AtOrZero(atSeconds), false, tween);
     return *this;
 }
 Sequence Sequence::AppendCallback(TweenCallback callback) const {
@@ -133,8 +135,7 @@ Sequence Sequence::AppendCallback(TweenCallback callback) const {
     return *this;
 }
 Sequence Sequence::InsertCallback(float atSeconds, TweenCallback callback) const {
-    if (auto* s = TweenScheduler::Current())
-        s->AddCallback(_slot, _serial, std::max(atSeconds, 0.0f), std::move(callback));
+    if (auto* s = TweenScheduler::Current()) s->AddCallback(_slot, _serial, AtOrZero(atSeconds), std::move(callback));
     return *this;
 }
 Sequence Sequence::AppendInterval(float seconds) const {

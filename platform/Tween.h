@@ -5,12 +5,14 @@
 //   Sequence s = Tweens::Sequence();
 //   s.Append(DoScale(t, 1.2f, 0.1f)).Append(DoScale(t, 1.0f, 0.1f)).AppendCallback([] { ... });
 //
-// Timing: a tween created during frame N is first advanced by the tween phase of frame N+1 (by
-// that frame's dt), so a 1 s tween created in frame 0 at 60 fps completes in frame 60. Start
-// values are read when it starts playing, after its delay. When it reaches its end the end value
-// is written exactly, then OnUpdate, OnComplete and OnKill run, and the tween is gone: its handle
-// reads inactive. A tween whose target object is destroyed ends silently (no callback, no write);
-// an inactive target does not pause it. Callbacks may start and kill tweens, this one included.
+// Timing: a tween created while World::FrameCount() is N (during frame N, or between frames with N
+// about to run, as set-up code before the first Tick is) is first advanced by the tween phase of
+// frame N+1, by that frame's dt: a 1 s tween created in frame 0 at 60 fps completes in frame 60.
+// Start values are read when it starts playing, after its delay. When it reaches its end the end
+// value is written exactly, then OnUpdate, OnComplete and OnKill run, and the tween is gone: its
+// handle reads inactive. A tween whose target object is destroyed ends silently (no callback, no
+// write); an inactive target does not pause it. Callbacks may start and kill tweens, this one
+// included. When the world goes, its tweens go without callbacks.
 //
 // Settings take effect when made before the tween starts playing (normally: in the statement that
 // creates it). A tween added to a sequence is driven by the sequence only.
@@ -64,14 +66,15 @@ public:
     Self OnComplete(TweenCallback callback) const;
     /// After each write of the value.
     Self OnUpdate(TweenCallback callback) const;
-    /// When the tween ends for any reason but its target's destruction (after OnComplete).
+    /// When the tween ends, after OnComplete; not when it ends because its target was destroyed.
     Self OnKill(TweenCallback callback) const;
 
     /// Not yet ended (completed, killed, or its target destroyed).
     bool IsActive() const;
     /// Active and not paused (a tween in a sequence: its sequence is not paused).
     bool IsPlaying() const;
-    /// Reached its end and still running its last callbacks; a finished tween reads inactive.
+    /// At its end: true inside its OnComplete (in a sequence: until the sequence takes it back).
+    /// A finished tween is gone and reads inactive.
     bool IsComplete() const;
     /// Seconds played, the delay left out; with `includeLoops` over all loops, else in this loop.
     float Elapsed(bool includeLoops = true) const;
@@ -88,6 +91,7 @@ public:
 
     friend bool operator==(const TweenHandle&, const TweenHandle&) = default;
 
+    // What the scheduler knows the tween by.
     std::uint32_t Slot() const { return _slot; }
     std::uint32_t Serial() const { return _serial; }
 
@@ -109,8 +113,11 @@ public:
 };
 
 /// A timeline of tweens and callbacks. Positions are seconds from the sequence's start; "the end"
-/// is the end of the longest item so far. Items are taken when added: their delays count, and
-/// their settings must be made before.
+/// is the end of the item that ends last so far. Items are taken when added: their delays count,
+/// and their settings must be made before. Items starting together play in the order added, so of
+/// two tweens of one property the later-starting one wins. Callbacks run once each time a pass
+/// goes over them (Yoyo passes go both ways, turning once at each end). LoopType::Incremental
+/// plays a sequence as Restart does.
 class Sequence : public TweenHandle<Sequence> {
 public:
     Sequence() = default;

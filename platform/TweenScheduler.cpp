@@ -9,6 +9,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -19,7 +20,6 @@ namespace {
 // 60 frames of 1/60 s end a 1 s tween.
 constexpr double kEps = 1e-6;
 
-TweenScheduler* g_newest = nullptr;
 // Shared by every scheduler, so a handle from a world that is gone never matches a new tween.
 std::uint32_t g_serial = 0;
 
@@ -57,24 +57,28 @@ glm::quat Shortest(glm::quat from, glm::quat to) { return glm::dot(from, to) < 0
 
 glm::vec3 V3(glm::vec4 v) { return glm::vec3(v); }
 
+// The eases most tweens use, spelled out so the update loop needs no call for them.
+inline float EaseInLoop(Ease ease, float u) {
+    if (ease == Ease::OutQuad) return u * (2.0f - u);
+    if (ease == Ease::Linear) return u;
+    return Evaluate(ease, u);
+}
+
 }  // namespace
 
 // Lifetime -----------------------------------------------------------------------------------------
 
-TweenScheduler::TweenScheduler() : _previous(g_newest) {
+TweenScheduler::TweenScheduler() : _previous(s_newest) {
     if (_previous) _previous->_next = this;
-    g_newest = this;
-    _chunks.push_back(std::make_unique<Chunk>());
+    s_newest = this;
 }
 
 TweenScheduler::~TweenScheduler() {
     // Callbacks are dropped unrun: the world and its objects are going.
     if (_previous) _previous->_next = _next;
     if (_next) _next->_previous = _previous;
-    if (g_newest == this) g_newest = _previous;
+    if (s_newest == this) s_newest = _previous;
 }
-
-TweenScheduler* TweenScheduler::Current() { return g_newest; }
 
 std::uint32_t TweenScheduler::Allocate() {
     if (!_free.empty()) {
@@ -82,21 +86,20 @@ std::uint32_t TweenScheduler::Allocate() {
         _free.pop_back();
         return slot;
     }
-    if (_highWater == _chunks.size() * kChunkSize) _chunks.push_back(std::make_unique<Chunk>());
+    // Slot 0 is never handed out, so the first chunk comes with the first tween.
+    if (_highWater >= _chunks.size() * kChunkSize) _chunks.push_back(std::make_unique<Chunk>());
     return _highWater++;
 }
 
 void TweenScheduler::Free(std::uint32_t slot) {
-    H(slot) = Hot{};
+    // Callables go now, with what they captured; the rest is reset when the slot is taken again.
+    const Hot& h = H(slot);
     Cold& c = C(slot);
-    c.setter.Reset();
-    c.onComplete.Reset();
-    c.onUpdate.Reset();
-    c.onKill.Reset();
-    c.items.clear();  // keeps its capacity for the next sequence here
-    c.lastStart = 0.0f;
-    c.cursor = 0.0;
-    c.fresh = true;
+    if (h.kind == Kind::FloatSetter) Setter(slot).Reset();
+    if (h.flags & kOnComplete) c.onComplete.Reset();
+    if (h.flags & kOnUpdate) c.onUpdate.Reset();
+    if (h.flags & kOnKill) c.onKill.Reset();
+    if (h.kind == Kind::Sequence) c.items.clear();  // keeps its capacity for the next sequence here
     _free.push_back(slot);
 }
 
@@ -125,7 +128,7 @@ template <class F> void TweenScheduler::Call(F& fn) {
 
 void TweenScheduler::CallSetter(std::uint32_t slot, float value) {
     DepthGuard guard(*this);
-    C(slot).setter(value);
+    Setter(slot)(value);
 }
 
 // Creation and settings ----------------------------------------------------------------------------
@@ -142,16 +145,28 @@ Tween TweenScheduler::Create(Kind kind, void* target, ObjectHandle owner, glm::v
                              float duration) {
     const std::uint32_t slot = Allocate();
     Hot& h = H(slot);
+    h = Hot{};
+    W(slot) = Warm{};
+    if (kind == Kind::Sequence) {
+        Cold& c = C(slot);
+        c.lastStart = 0.0f;
+        c.cursor = 0.0;
+        c.fresh = true;
+    }
     h.kind = kind;
+    if (kind == Kind::FloatField || kind == Kind::FloatSetter) h.flags = kFloat;
     h.target = target;
     h.owner = owner;
-    h.object = owner;
-    h.from = from;
-    h.to = to;
+    h.from = from.x;
+    h.to = to.x;
+    W(slot).from = from;
+    W(slot).to = to;
     h.duration = duration > 0.0f ? duration : 0.0f;  // NaN too
-    h.inverse = h.duration > kEps ? 1.0f / h.duration : 0.0f;
     h.ease = kind == Kind::Sequence ? Ease::Linear : Ease::OutQuad;
     h.serial = NextSerial();
+    // Tweens started and killed between updates leave entries behind: drop them before growing.
+    if (_pending.size() == _pending.capacity())
+        std::erase_if(_pending, [this](const Pending& p) { return H(p.slot).serial != p.serial; });
     _pending.push_back({slot, h.serial, CreationFrame()});
     ++_topLevel;
     return Tween(slot, h.serial);
@@ -166,8 +181,8 @@ void TweenScheduler::SetEulerTarget(Tween t) {
     if (Hot* h = Find(t.Slot(), t.Serial())) h->flags |= kEulerTarget;
 }
 
-void TweenScheduler::SetSetter(Tween t, FloatSetter setter) {
-    if (Find(t.Slot(), t.Serial())) C(t.Slot()).setter = std::move(setter);
+void TweenScheduler::SetSetter(Tween t, FloatSetter&& setter) {
+    if (Find(t.Slot(), t.Serial())) Setter(t.Slot()) = std::move(setter);
 }
 
 void TweenScheduler::SetEase(std::uint32_t slot, std::uint32_t serial, Ease ease) {
@@ -189,7 +204,12 @@ void TweenScheduler::SetCurve(std::uint32_t slot, std::uint32_t serial, const An
 }
 
 void TweenScheduler::SetDelay(std::uint32_t slot, std::uint32_t serial, float seconds) {
-    if (Hot* h = Find(slot, serial)) h->delay = seconds > 0.0f ? seconds : 0.0f;
+    Hot* h = Find(slot, serial);
+    // Once playing, its delay is behind it.
+    if (!h || (h->flags & kStarted)) return;
+    const float delay = seconds > 0.0f ? seconds : 0.0f;
+    h->pos += W(slot).delay - delay;
+    W(slot).delay = delay;
 }
 
 void TweenScheduler::SetLoops(std::uint32_t slot, std::uint32_t serial, int loops, LoopType type) {
@@ -204,10 +224,13 @@ void TweenScheduler::SetRelative(std::uint32_t slot, std::uint32_t serial) {
 }
 
 void TweenScheduler::SetTarget(std::uint32_t slot, std::uint32_t serial, ObjectHandle target) {
-    if (Hot* h = Find(slot, serial)) h->object = target;
+    Hot* h = Find(slot, serial);
+    if (!h) return;
+    W(slot).object = target;
+    h->flags = target == h->owner ? (h->flags & ~kOwnTarget) : (h->flags | kOwnTarget);
 }
 
-void TweenScheduler::SetCallback(std::uint32_t slot, std::uint32_t serial, Callback which, TweenCallback fn) {
+void TweenScheduler::SetCallback(std::uint32_t slot, std::uint32_t serial, Callback which, TweenCallback&& fn) {
     Hot* h = Find(slot, serial);
     if (!h) return;
     const bool set = static_cast<bool>(fn);
@@ -231,22 +254,24 @@ void TweenScheduler::SetCallback(std::uint32_t slot, std::uint32_t serial, Callb
 }
 
 void TweenScheduler::SetPaused(std::uint32_t slot, std::uint32_t serial, bool paused) {
-    if (Hot* h = Find(slot, serial); h && !h->parent) h->flags = paused ? (h->flags | kPaused) : (h->flags & ~kPaused);
+    if (Hot* h = Find(slot, serial); h && !(h->flags & kNested))
+        h->flags = paused ? (h->flags | kPaused) : (h->flags & ~kPaused);
 }
 
 // Queries ------------------------------------------------------------------------------------------
 
 bool TweenScheduler::IsActive(std::uint32_t slot, std::uint32_t serial) const {
-    const Hot* h = Find(slot, serial);
-    return h && GuardsAlive(*h);
+    return Find(slot, serial) && GuardsAlive(slot);
 }
 
 bool TweenScheduler::IsPlaying(std::uint32_t slot, std::uint32_t serial) const {
-    const Hot* h = Find(slot, serial);
-    if (!h || !GuardsAlive(*h)) return false;
-    for (; h; h = h->parent ? &H(h->parent) : nullptr)
-        if (h->flags & kPaused) return false;
-    return true;
+    if (!IsActive(slot, serial)) return false;
+    for (;;) {
+        const Hot& h = H(slot);
+        if (h.flags & kPaused) return false;
+        if (!(h.flags & kNested)) return true;
+        slot = W(slot).parent;
+    }
 }
 
 bool TweenScheduler::IsComplete(std::uint32_t slot, std::uint32_t serial) const {
@@ -257,26 +282,23 @@ bool TweenScheduler::IsComplete(std::uint32_t slot, std::uint32_t serial) const 
 float TweenScheduler::Elapsed(std::uint32_t slot, std::uint32_t serial, bool includeLoops) const {
     const Hot* h = Find(slot, serial);
     if (!h) return 0.0f;
-    double played = std::max(0.0, h->time - h->delay);
-    if (h->loops > 0) played = std::min(played, static_cast<double>(h->duration) * h->loops);
-    if (!includeLoops) played -= static_cast<double>(h->duration) * h->loop;
-    return static_cast<float>(std::max(0.0, played));
+    double played = std::max(0.0, h->pos);
+    if (includeLoops) played += h->duration * h->loop;
+    return static_cast<float>(played);
 }
 
 float TweenScheduler::Duration(std::uint32_t slot, std::uint32_t serial, bool includeLoops) const {
     const Hot* h = Find(slot, serial);
     if (!h) return 0.0f;
-    if (!includeLoops) return h->duration;
+    if (!includeLoops) return static_cast<float>(h->duration);
     if (h->loops < 0) return std::numeric_limits<float>::infinity();
-    return h->duration * static_cast<float>(h->loops);
+    return static_cast<float>(h->duration * h->loops);
 }
 
 bool TweenScheduler::IsTweening(ObjectHandle target) const {
     if (!target) return false;
-    for (std::uint32_t slot = 1; slot < _highWater; ++slot) {
-        const Hot& h = H(slot);
-        if (h.serial && h.object == target && GuardsAlive(h)) return true;
-    }
+    for (std::uint32_t slot = 1; slot < _highWater; ++slot)
+        if (H(slot).serial && ObjectOf(slot) == target && GuardsAlive(slot)) return true;
     return false;
 }
 
@@ -285,7 +307,7 @@ bool TweenScheduler::IsTweening(ObjectHandle target) const {
 void TweenScheduler::Kill(std::uint32_t slot, std::uint32_t serial, bool complete) {
     Hot* h = Find(slot, serial);
     if (!h) return;
-    if (!GuardsAlive(*h)) return Finish(slot, End::Silent);
+    if (!GuardsAlive(slot)) return Finish(slot, End::Silent);
     // Already at the end: from inside its own OnComplete, Kill(true) must not run it again.
     if (complete && !(h->flags & kDone)) {
         if (!JumpToEnd(slot)) return;
@@ -305,7 +327,8 @@ int TweenScheduler::Kill(ObjectHandle target, bool complete) {
     for (int pass = 0; pass < 2; ++pass) {
         for (std::uint32_t slot = 1; slot < _highWater; ++slot) {
             const Hot& h = H(slot);
-            if (!h.serial || h.object != target || NewerThan(h.serial, mark) || (h.parent == 0) != (pass == 0))
+            if (!h.serial || NewerThan(h.serial, mark) || ObjectOf(slot) != target ||
+                !(h.flags & kNested) != (pass == 0))
                 continue;
             ++killed;
             Kill(slot, h.serial, complete);
@@ -319,7 +342,7 @@ int TweenScheduler::KillAll(bool complete) {
     int killed = 0;
     for (std::uint32_t slot = 1; slot < _highWater; ++slot) {
         const Hot& h = H(slot);
-        if (!h.serial || h.parent || NewerThan(h.serial, mark)) continue;
+        if (!h.serial || (h.flags & kNested) || NewerThan(h.serial, mark)) continue;
         ++killed;
         Kill(slot, h.serial, complete);
     }
@@ -331,7 +354,7 @@ void TweenScheduler::Finish(std::uint32_t slot, End how) {
     if (!h.serial) return;
     const std::uint32_t serial = h.serial;
     h.serial = 0;  // every handle reads it as ended from here on
-    if (!h.parent) --_topLevel;
+    if (!(h.flags & kNested)) --_topLevel;
     // The usual start-and-kill pattern leaves nothing behind in the pending list.
     if (!_pending.empty() && _pending.back().slot == slot && _pending.back().serial == serial) _pending.pop_back();
     if (h.kind == Kind::Sequence) {
@@ -360,7 +383,7 @@ void TweenScheduler::Update(float dt) {
     std::size_t ready = 0;
     while (ready < _pending.size() && _pending[ready].frame < frame) {
         const Pending p = _pending[ready++];
-        if (const Hot* h = Find(p.slot, p.serial); h && !h->parent) _active.push_back({p.slot, p.serial});
+        if (Hot* h = Find(p.slot, p.serial); h && !(h->flags & kNested)) _active.push_back({h, p.slot, p.serial});
     }
     _pending.erase(_pending.begin(), _pending.begin() + static_cast<std::ptrdiff_t>(ready));
 
@@ -372,42 +395,91 @@ void TweenScheduler::Update(float dt) {
 
     const double step = dt > 0.0f ? dt : 0.0;
     bool holes = false;
-    // Tweens started meanwhile wait in the pending list, so this walk sees a fixed set.
+    // Tweens of one owner often sit side by side (a panel's fields); its liveness is looked up once
+    // per run of them, and looked up again after any user code, which may destroy objects.
+    std::uint64_t checked = 0;  // the null handle guards nothing: alive
+    bool checkedAlive = true;
+    // Tweens started meanwhile wait in the pending list: the list holds still during the walk.
+    Entry* const entries = _active.data();
     const std::size_t count = _active.size();
+    constexpr std::uint16_t kFastMask = kFloat | kStarted | kNested | kPaused | kOnUpdate | kCurve | kOwnTarget;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + 8 < count) __builtin_prefetch(&H(_active[i + 8].slot));
-        const Entry e = _active[i];
-        const Hot& h = H(e.slot);
-        if (h.serial != e.serial || h.parent) {
+        const Entry e = entries[i];
+        Hot& h = *e.hot;
+        if (h.serial != e.serial) {
             holes = true;
             continue;
         }
-        if (h.flags & kPaused) continue;
+        // A float tween inside one loop, with no callback but its setter: the bulk of a busy frame,
+        // kept short.
+        if ((h.flags & kFastMask) == (kFloat | kStarted)) {
+            const double d = h.duration;
+            double pos = h.pos + step;
+            std::int32_t loop = h.loop;
+            bool fast = true;
+            if (pos + kEps >= d) {
+                // Into the next loop, not past the last one: still no division by the loop length.
+                fast = pos + kEps < 2.0 * d && d > kEps && (h.loops < 0 || loop + 1 < h.loops);
+                pos = std::max(0.0, pos - d);
+                ++loop;
+            }
+            if (const auto owner = std::bit_cast<std::uint64_t>(h.owner); owner != checked) {
+                checked = owner;
+                checkedAlive = !h.owner || ObjectTable::IsAlive(h.owner);
+            }
+            if (fast && checkedAlive) {
+                h.pos = pos;
+                h.loop = loop;
+                float u = static_cast<float>(pos / d);
+                float a = h.from;
+                float b = h.to;
+                if (h.loopType == LoopType::Yoyo) {
+                    if (loop & 1) u = 1.0f - u;
+                } else if (h.loopType == LoopType::Incremental && loop > 0) {
+                    const float by = (b - a) * static_cast<float>(loop);
+                    a += by;
+                    b += by;
+                }
+                const float value = Mix(a, b, EaseInLoop(h.ease, u));
+                if (h.kind == Kind::FloatField) {
+                    *static_cast<float*>(h.target) = value;
+                    continue;
+                }
+                CallSetter(e.slot, value);
+                // User code ran: it may have destroyed objects or ended this tween.
+                checked = 0;
+                checkedAlive = true;
+                if (h.serial != e.serial) holes = true;
+                continue;
+            }
+        }
+        if (h.flags & (kNested | kPaused)) {
+            if (h.flags & kNested) holes = true;
+            continue;
+        }
         Advance(e.slot, step);
+        checked = 0;
+        checkedAlive = true;
         if (h.serial != e.serial) holes = true;
     }
     if (holes)
-        std::erase_if(_active, [this](const Entry& e) {
-            const Hot& h = H(e.slot);
-            return h.serial != e.serial || h.parent;
-        });
+        std::erase_if(_active, [](const Entry& e) { return e.hot->serial != e.serial || (e.hot->flags & kNested); });
 }
 
 void TweenScheduler::Advance(std::uint32_t slot, double dt) {
     Hot& h = H(slot);
     const std::uint32_t serial = h.serial;
-    if (!GuardsAlive(h)) return Finish(slot, End::Silent);
+    if (!GuardsAlive(slot)) return Finish(slot, End::Silent);
     State state = State::Playing;
     const double pos = h.pos + dt;
     if (h.kind != Kind::Sequence && (h.flags & kStarted) && pos + kEps < h.duration) {
         // Within the same loop: no loop arithmetic, the common case of every running tween.
-        h.time += dt;
         h.pos = pos;
-        float u = static_cast<float>(pos * h.inverse);
+        float u = static_cast<float>(pos / h.duration);
         if (h.loopType == LoopType::Yoyo && (h.loop & 1)) u = 1.0f - u;
         Apply(slot, h.loop, Progress(h, slot, u));
     } else {
-        state = Goto(slot, h.time + dt, true);
+        state = Goto(slot, TimeOf(h, slot) + dt, true);
     }
     if (state == State::Waiting || !Alive(slot, serial)) return;
     if (h.flags & kOnUpdate) {
@@ -434,13 +506,12 @@ float TweenScheduler::Progress(const Hot& h, std::uint32_t slot, double u) const
 TweenScheduler::State TweenScheduler::Goto(std::uint32_t slot, double t, bool callbacks) {
     Hot& h = H(slot);
     if (h.kind == Kind::Sequence) return GotoSequence(slot, t, callbacks);
-    h.time = t;
-    const double play = t - h.delay;
+    const double play = t - W(slot).delay;
     if (play + kEps < 0.0) {
         // Before its start: untouched until it has started once, then back at its start value.
+        h.pos = play;
         if (h.flags & kStarted) {
             h.loop = 0;
-            h.pos = 0.0;
             h.flags &= ~kDone;
             Apply(slot, 0, Progress(h, slot, 0.0));
         }
@@ -478,24 +549,25 @@ TweenScheduler::State TweenScheduler::Goto(std::uint32_t slot, double t, bool ca
 
 void TweenScheduler::Begin(std::uint32_t slot) {
     Hot& h = H(slot);
+    Warm& w = W(slot);
     h.flags |= kStarted;
     const bool relative = h.flags & kRelative;
     auto* tr = static_cast<Transform*>(h.target);
     auto read3 = [&](glm::vec3 v) {
-        h.from = glm::vec4(v, 0.0f);
-        if (relative) h.to += h.from;
+        w.from = glm::vec4(v, 0.0f);
+        if (relative) w.to += w.from;
     };
     switch (h.kind) {
         case Kind::FloatSetter:
-            if (relative) h.to.x += h.from.x;
+            if (relative) h.to += h.from;
             break;
         case Kind::FloatField:
-            h.from.x = *static_cast<float*>(h.target);
-            if (relative) h.to.x += h.from.x;
+            h.from = *static_cast<float*>(h.target);
+            if (relative) h.to += h.from;
             break;
         case Kind::ColorField:
-            h.from = *static_cast<glm::vec4*>(h.target);
-            if (relative) h.to += h.from;
+            w.from = *static_cast<glm::vec4*>(h.target);
+            if (relative) w.to += w.from;
             break;
         case Kind::Position: read3(tr->Position()); break;
         case Kind::LocalPosition: read3(tr->LocalPosition()); break;
@@ -503,24 +575,24 @@ void TweenScheduler::Begin(std::uint32_t slot) {
         case Kind::LocalEuler: read3(tr->LocalEulerAngles()); break;
         case Kind::LocalRotation: {
             const glm::quat from = tr->LocalRotation();
-            glm::quat to = (h.flags & kEulerTarget) ? Transform::EulerToQuat(V3(h.to)) : Q(h.to);
+            glm::quat to = (h.flags & kEulerTarget) ? Transform::EulerToQuat(V3(w.to)) : Q(w.to);
             if (relative) to = from * to;
-            h.from = V(from);
-            h.to = V(Shortest(from, glm::normalize(to)));
+            w.from = V(from);
+            w.to = V(Shortest(from, glm::normalize(to)));
             break;
         }
         case Kind::LookAt: {
             const glm::quat from = tr->Rotation();
             glm::quat to = from;
-            glm::vec3 dir = V3(h.to) - tr->Position();
+            glm::vec3 dir = V3(w.to) - tr->Position();
             if (glm::dot(dir, dir) > 1e-12f) {
                 dir = glm::normalize(dir);
                 // Same up-axis rule as Transform::LookAt.
                 const glm::vec3 up = std::abs(dir.y) > 0.99999f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
                 to = glm::quatLookAtLH(dir, up);
             }
-            h.from = V(from);
-            h.to = V(Shortest(from, to));
+            w.from = V(from);
+            w.to = V(Shortest(from, to));
             break;
         }
         case Kind::Sequence: break;
@@ -529,23 +601,39 @@ void TweenScheduler::Begin(std::uint32_t slot) {
 
 void TweenScheduler::Apply(std::uint32_t slot, std::int32_t loop, float k) {
     Hot& h = H(slot);
-    glm::vec4 a = h.from;
-    glm::vec4 b = h.to;
-    if (loop > 0 && h.loopType == LoopType::Incremental) {
+    const bool shift = loop > 0 && h.loopType == LoopType::Incremental;
+    // Float kinds first: they never leave the hot record.
+    if (h.flags & kFloat) {
+        float a = h.from;
+        float b = h.to;
+        if (shift) {
+            const float by = (b - a) * static_cast<float>(loop);
+            a += by;
+            b += by;
+        }
+        const float v = Mix(a, b, k);
+        if (h.kind == Kind::FloatField)
+            *static_cast<float*>(h.target) = v;
+        else
+            CallSetter(slot, v);
+        return;
+    }
+    const Warm& w = W(slot);
+    glm::vec4 a = w.from;
+    glm::vec4 b = w.to;
+    if (shift) {
         if (h.kind == Kind::LocalRotation || h.kind == Kind::LookAt) {
             const glm::quat step = PowQ(Q(b) * glm::inverse(Q(a)), loop);
             a = V(step * Q(a));
             b = V(step * Q(b));
         } else {
-            const glm::vec4 shift = (b - a) * static_cast<float>(loop);
-            a += shift;
-            b += shift;
+            const glm::vec4 by = (b - a) * static_cast<float>(loop);
+            a += by;
+            b += by;
         }
     }
     auto* tr = static_cast<Transform*>(h.target);
     switch (h.kind) {
-        case Kind::FloatSetter: CallSetter(slot, Mix(a.x, b.x, k)); break;
-        case Kind::FloatField: *static_cast<float*>(h.target) = Mix(a.x, b.x, k); break;
         case Kind::ColorField: *static_cast<glm::vec4*>(h.target) = Mix(a, b, k); break;
         case Kind::Position: tr->SetPosition(V3(Mix(a, b, k))); break;
         case Kind::LocalPosition: tr->SetLocalPosition(V3(Mix(a, b, k))); break;
@@ -553,6 +641,8 @@ void TweenScheduler::Apply(std::uint32_t slot, std::int32_t loop, float k) {
         case Kind::LocalEuler: tr->SetLocalEulerAngles(V3(Mix(a, b, k))); break;
         case Kind::LocalRotation: tr->SetLocalRotation(Slerp(Q(a), Q(b), k)); break;
         case Kind::LookAt: tr->SetRotation(Slerp(Q(a), Q(b), k)); break;
+        case Kind::FloatField:
+        case Kind::FloatSetter:
         case Kind::Sequence: break;
     }
 }
@@ -570,7 +660,6 @@ bool TweenScheduler::JumpToEnd(std::uint32_t slot) {
     }
     const std::int32_t n = h.loops < 0 ? h.loop : h.loops - 1;
     h.loop = n;
-    h.time = h.delay + static_cast<double>(h.duration) * (n + 1);
     h.pos = h.duration;
     if (h.kind == Kind::Sequence) {
         Walk(slot, PassPosition(h, slot, n, h.duration), false);
@@ -598,9 +687,9 @@ TweenScheduler::State TweenScheduler::GotoSequence(std::uint32_t slot, double t,
     Hot& h = H(slot);
     Cold& c = C(slot);
     const std::uint32_t serial = h.serial;
-    h.time = t;
-    const double play = t - h.delay;
+    const double play = t - W(slot).delay;
     if (play + kEps < 0.0) {
+        h.pos = play;
         if (h.flags & kStarted) {
             h.loop = 0;
             h.flags &= ~kDone;
@@ -636,6 +725,7 @@ TweenScheduler::State TweenScheduler::GotoSequence(std::uint32_t slot, double t,
     if (n < h.loop) {
         // Taken back across loops by a sequence around it: jump, no callbacks.
         h.loop = n;
+        h.pos = raw;
         Walk(slot, PassPosition(h, slot, n, raw), false);
         h.flags &= ~kDone;
         return State::Playing;
@@ -651,6 +741,7 @@ TweenScheduler::State TweenScheduler::GotoSequence(std::uint32_t slot, double t,
             c.fresh = true;
         }
     }
+    h.pos = raw;
     Walk(slot, PassPosition(h, slot, n, raw), callbacks);
     if (!Alive(slot, serial)) return State::Waiting;
     h.flags = done ? (h.flags | kDone) : (h.flags & ~kDone);
@@ -670,7 +761,7 @@ void TweenScheduler::Walk(std::uint32_t slot, double position, bool callbacks) {
     h.flags |= kBusy;
     const std::size_t count = c.items.size();
     for (std::size_t k = 0; k < count; ++k) {
-        const Item& item = c.items[backward ? count - 1 - k : k];
+        Item& item = c.items[backward ? count - 1 - k : k];
         if (item.callback) {
             if (!callbacks) continue;
             const double at = item.start;
@@ -686,18 +777,22 @@ void TweenScheduler::Walk(std::uint32_t slot, double position, bool callbacks) {
                 local = 0.0;
             }
             local = std::clamp(local, 0.0, static_cast<double>(item.length));
-            if ((child->flags & kStarted) && local == child->time) continue;
+            if ((child->flags & kStarted) && local == item.last) continue;
+            item.last = local;
             Drive(item.slot, local, callbacks);
         }
         if (!Alive(slot, serial)) return;
     }
     h.flags &= ~kBusy;
+    // Put back at its start without callbacks (a sequence around it starting over): the next pass
+    // runs its callbacks at 0 again.
+    if (!callbacks && position <= 0.0) c.fresh = true;
 }
 
 void TweenScheduler::Drive(std::uint32_t slot, double t, bool callbacks) {
     Hot& h = H(slot);
     const std::uint32_t serial = h.serial;
-    if (!GuardsAlive(h)) return Finish(slot, End::Silent);
+    if (!GuardsAlive(slot)) return Finish(slot, End::Silent);
     const bool wasDone = h.flags & kDone;
     const State state = Goto(slot, t, callbacks);
     if (state == State::Waiting || !callbacks || !Alive(slot, serial)) return;
@@ -706,6 +801,14 @@ void TweenScheduler::Drive(std::uint32_t slot, double t, bool callbacks) {
         if (!Alive(slot, serial)) return;
     }
     if (state == State::Done && !wasDone && (h.flags & kOnComplete)) Call(C(slot).onComplete);
+}
+
+void TweenScheduler::InsertItem(std::vector<Item>& items, Item item) {
+    // Kept in start order (ties in the order added): one frame that passes several callbacks runs
+    // them in time order, and of two tweens on one property the later one wins.
+    auto at = std::upper_bound(items.begin(), items.end(), item.start,
+                               [](float start, const Item& other) { return start < other.start; });
+    items.insert(at, std::move(item));
 }
 
 TweenScheduler::Hot* TweenScheduler::FindSequence(std::uint32_t slot, std::uint32_t serial) const {
@@ -726,15 +829,17 @@ void TweenScheduler::AddTween(std::uint32_t seqSlot, std::uint32_t seqSerial, fl
         Log::Warning("Sequence: the tween to add has ended (or was never started); ignored");
         return;
     }
-    if (t->parent) {
+    if (t->flags & kNested) {
         Log::Warning("Sequence: the tween is already in a sequence; ignored");
         return;
     }
-    for (std::uint32_t p = seqSlot; p; p = H(p).parent)
+    for (std::uint32_t p = seqSlot;; p = W(p).parent) {
         if (p == tween.Slot()) {
             Log::Warning("Sequence: a sequence cannot contain itself; ignored");
             return;
         }
+        if (!(H(p).flags & kNested)) break;
+    }
     if (t->flags & kStarted) {
         Log::Warning("Sequence: the tween has already started playing; ignored");
         return;
@@ -743,26 +848,27 @@ void TweenScheduler::AddTween(std::uint32_t seqSlot, std::uint32_t seqSerial, fl
         Log::Warning("Sequence: a tween looping for ever plays once inside a sequence");
         t->loops = 1;
     }
-    const double length = t->delay + static_cast<double>(t->duration) * t->loops;
+    const float delay = W(tween.Slot()).delay;
+    const double length = delay + t->duration * t->loops;
     Cold& c = C(seqSlot);
-    const float start = join ? c.lastStart : at < 0.0f ? s->duration : at;
-    c.items.push_back({{}, tween.Slot(), tween.Serial(), start, static_cast<float>(length)});
-    t->parent = seqSlot;
-    t->time = 0.0;
-    t->flags &= ~kPaused;
+    const float start = join ? c.lastStart : at < 0.0f ? static_cast<float>(s->duration) : at;
+    InsertItem(c.items, {{}, tween.Slot(), tween.Serial(), start, static_cast<float>(length)});
+    t->flags = (t->flags | kNested) & ~kPaused;
+    t->pos = -delay;  // it may have waited in its delay before
+    W(tween.Slot()).parent = seqSlot;
     --_topLevel;
     c.lastStart = start;
-    s->duration = std::max(s->duration, start + static_cast<float>(length));
+    s->duration = std::max(s->duration, start + length);
 }
 
-void TweenScheduler::AddCallback(std::uint32_t seqSlot, std::uint32_t seqSerial, float at, TweenCallback fn) {
+void TweenScheduler::AddCallback(std::uint32_t seqSlot, std::uint32_t seqSerial, float at, TweenCallback&& fn) {
     Hot* s = FindSequence(seqSlot, seqSerial);
     if (!s || !fn) return;
     Cold& c = C(seqSlot);
-    const float start = at < 0.0f ? s->duration : at;
-    c.items.push_back({std::move(fn), 0, 0, start, 0.0f});
+    const float start = at < 0.0f ? static_cast<float>(s->duration) : at;
+    InsertItem(c.items, {std::move(fn), 0, 0, start, 0.0f});
     c.lastStart = start;
-    s->duration = std::max(s->duration, start);
+    s->duration = std::max(s->duration, static_cast<double>(start));
 }
 
 void TweenScheduler::AddInterval(std::uint32_t seqSlot, std::uint32_t seqSerial, float seconds, bool prepend) {
@@ -773,7 +879,7 @@ void TweenScheduler::AddInterval(std::uint32_t seqSlot, std::uint32_t seqSerial,
         for (Item& item : c.items) item.start += seconds;
         c.lastStart += seconds;
     } else {
-        c.lastStart = s->duration;
+        c.lastStart = static_cast<float>(s->duration);
     }
     s->duration += seconds;
 }

@@ -26,7 +26,7 @@ public:
     TweenScheduler& operator=(const TweenScheduler&) = delete;
 
     /// The most recently created scheduler still alive (the current world's), or null.
-    static TweenScheduler* Current();
+    static TweenScheduler* Current() { return s_newest; }
 
     /// Advances every running tween by `dt` seconds.
     void Update(float dt);
@@ -53,7 +53,7 @@ public:
     Tween Create(Kind kind, void* target, ObjectHandle owner, glm::vec4 from, glm::vec4 to, float duration);
     /// Marks `to` as Euler degrees, turned into a quaternion when the rotation starts.
     void SetEulerTarget(Tween t);
-    void SetSetter(Tween t, FloatSetter setter);
+    void SetSetter(Tween t, FloatSetter&& setter);
     Sequence CreateSequence();
 
     void SetEase(std::uint32_t slot, std::uint32_t serial, Ease ease);
@@ -63,7 +63,7 @@ public:
     void SetRelative(std::uint32_t slot, std::uint32_t serial);
     void SetTarget(std::uint32_t slot, std::uint32_t serial, ObjectHandle target);
     enum class Callback : std::uint8_t { Complete, Update, Kill };
-    void SetCallback(std::uint32_t slot, std::uint32_t serial, Callback which, TweenCallback fn);
+    void SetCallback(std::uint32_t slot, std::uint32_t serial, Callback which, TweenCallback&& fn);
 
     bool IsActive(std::uint32_t slot, std::uint32_t serial) const;
     bool IsPlaying(std::uint32_t slot, std::uint32_t serial) const;
@@ -75,7 +75,7 @@ public:
 
     /// `at` < 0: at the end; `join`: at the last item's position.
     void AddTween(std::uint32_t seqSlot, std::uint32_t seqSerial, float at, bool join, Tween tween);
-    void AddCallback(std::uint32_t seqSlot, std::uint32_t seqSerial, float at, TweenCallback fn);
+    void AddCallback(std::uint32_t seqSlot, std::uint32_t seqSerial, float at, TweenCallback&& fn);
     void AddInterval(std::uint32_t seqSlot, std::uint32_t seqSerial, float seconds, bool prepend);
 
 private:
@@ -93,28 +93,34 @@ private:
         kDone = 1 << 7,         // at its end (inside a sequence: its OnComplete has run)
         kEulerTarget = 1 << 8,  // `to` holds Euler degrees until the start
         kBusy = 1 << 9,         // a sequence walking its items
+        kNested = 1 << 10,      // driven by the sequence in Warm::parent
+        kOwnTarget = 1 << 11,   // Warm::object differs from `owner`
+        kFloat = 1 << 12,       // a float field or setter tween: values in Hot
     };
 
-    // What the update loop reads for every tween.
-    struct Hot {
-        glm::vec4 from{0.0f};  // quaternions as (x, y, z, w)
-        glm::vec4 to{0.0f};
+    // What the update loop reads for every tween: one cache line, the rest lives apart.
+    struct alignas(64) Hot {
         void* target = nullptr;  // Transform*, float* or glm::vec4*
         ObjectHandle owner;      // must be alive to write through `target`
-        ObjectHandle object;     // what Kill / IsTweening match
-        double time = 0.0;       // seconds since the first advance, delay included
-        double pos = 0.0;        // seconds into the current loop, once started
-        float duration = 0.0f;   // one loop (a sequence: its length)
-        float inverse = 0.0f;    // 1 / duration, 0 for an instant tween
-        float delay = 0.0f;
-        std::int32_t loops = 1;  // < 0: for ever
+        double pos = 0.0;        // seconds into the current loop; before the start, minus the delay left
+        double duration = 0.0;   // one loop (a sequence: its length)
+        float from = 0.0f;       // float kinds; the others keep theirs in Warm
+        float to = 0.0f;
         std::int32_t loop = 0;   // loops completed
+        std::int32_t loops = 1;  // < 0: for ever
         std::uint32_t serial = 0;  // 0: free
-        std::uint32_t parent = 0;  // slot of the sequence driving it
         std::uint16_t flags = 0;
         Kind kind = Kind::FloatField;
         Ease ease = Ease::OutQuad;
         LoopType loopType = LoopType::Restart;
+    };
+    static_assert(sizeof(Hot) == 64);
+    struct Warm {
+        glm::vec4 from{0.0f};  // vectors; quaternions as (x, y, z, w)
+        glm::vec4 to{0.0f};
+        ObjectHandle object;    // what Kill / IsTweening match, with kOwnTarget
+        float delay = 0.0f;
+        std::uint32_t parent = 0;  // with kNested
     };
     struct Item {
         TweenCallback callback;  // empty for a tween item
@@ -122,9 +128,9 @@ private:
         std::uint32_t serial = 0;
         float start = 0.0f;
         float length = 0.0f;
+        double last = -1.0;  // the child's time it was last put at
     };
     struct Cold {
-        FloatSetter setter;
         TweenCallback onComplete, onUpdate, onKill;
         AnimationCurve curve;
         std::vector<Item> items;  // sequences
@@ -134,9 +140,12 @@ private:
     };
     struct Chunk {
         std::array<Hot, kChunkSize> hot;
+        std::array<FloatSetter, kChunkSize> setters;  // apart from Cold: setter tweens run every frame
+        std::array<Warm, kChunkSize> warm;
         std::array<Cold, kChunkSize> cold;
     };
     struct Entry {
+        Hot* hot;  // chunks never move
         std::uint32_t slot;
         std::uint32_t serial;
     };
@@ -149,16 +158,29 @@ private:
     enum class State : std::uint8_t { Waiting, Playing, Done };
 
     Hot& H(std::uint32_t slot) const { return _chunks[slot >> kChunkBits]->hot[slot & (kChunkSize - 1)]; }
+    Warm& W(std::uint32_t slot) const { return _chunks[slot >> kChunkBits]->warm[slot & (kChunkSize - 1)]; }
     Cold& C(std::uint32_t slot) const { return _chunks[slot >> kChunkBits]->cold[slot & (kChunkSize - 1)]; }
+    FloatSetter& Setter(std::uint32_t slot) const {
+        return _chunks[slot >> kChunkBits]->setters[slot & (kChunkSize - 1)];
+    }
     Hot* Find(std::uint32_t slot, std::uint32_t serial) const {
         if (slot == 0 || slot >= _highWater || serial == 0) return nullptr;
         Hot& h = H(slot);
         return h.serial == serial ? &h : nullptr;
     }
     bool Alive(std::uint32_t slot, std::uint32_t serial) const { return H(slot).serial == serial; }
-    static bool GuardsAlive(const Hot& h) {
+    ObjectHandle ObjectOf(std::uint32_t slot) const {
+        const Hot& h = H(slot);
+        return (h.flags & kOwnTarget) ? W(slot).object : h.owner;
+    }
+    bool GuardsAlive(std::uint32_t slot) const {
+        const Hot& h = H(slot);
         return (!h.owner || ObjectTable::IsAlive(h.owner)) &&
-               (!h.object || h.object == h.owner || ObjectTable::IsAlive(h.object));
+               (!(h.flags & kOwnTarget) || !W(slot).object || ObjectTable::IsAlive(W(slot).object));
+    }
+    /// Seconds since the first advance, delay included.
+    double TimeOf(const Hot& h, std::uint32_t slot) const {
+        return W(slot).delay + h.duration * h.loop + h.pos;
     }
 
     std::int64_t CreationFrame() const;
@@ -185,6 +207,7 @@ private:
     bool JumpToEnd(std::uint32_t slot);
     void Finish(std::uint32_t slot, End how);
     Hot* FindSequence(std::uint32_t slot, std::uint32_t serial) const;
+    static void InsertItem(std::vector<Item>& items, Item item);
 
     std::vector<std::unique_ptr<Chunk>> _chunks;
     std::uint32_t _highWater = 1;  // slot 0 is never used
@@ -198,6 +221,7 @@ private:
     bool _updating = false;
     TweenScheduler* _previous = nullptr;  // schedulers alive, most recent last
     TweenScheduler* _next = nullptr;
+    static inline TweenScheduler* s_newest = nullptr;
 };
 
 }  // namespace platform

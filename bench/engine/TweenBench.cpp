@@ -61,9 +61,34 @@ void BM_TweenUpdateSetter(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenUpdateSetter);
 
-// Starting a position tween with an ease and a completion callback, killed at once so the pool stays
-// warm (the kill is part of the figure).
+// Starting a position tween with an ease and a completion callback. The tweens are killed in
+// batches, outside the timing, so the pool stays warm.
 void BM_TweenStart(benchmark::State& state) {
+    World world;
+    Transform& t = world.CreateObject("mover").GetTransform();
+    int completed = 0;
+    int* p = &completed;
+    const glm::vec3 to(1.0f, 2.0f, 3.0f);
+    constexpr int kBatch = 1000;
+    int started = 0;
+    for (auto _ : state) {
+        Tween tween = DoMove(t, to, 1.0f).SetEase(Ease::OutBack).OnComplete([p] { ++*p; });
+        benchmark::DoNotOptimize(tween);
+        if (++started == kBatch) {
+            state.PauseTiming();
+            Tweens::KillAll();
+            started = 0;
+            state.ResumeTiming();
+        }
+    }
+    Tweens::KillAll();
+    if (Tweens::Count() != 0 || completed != 0) state.SkipWithError("tweens left running");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TweenStart);
+
+// The same tween killed at once, start and kill measured together.
+void BM_TweenStartAndKill(benchmark::State& state) {
     World world;
     Transform& t = world.CreateObject("mover").GetTransform();
     int completed = 0;
@@ -77,6 +102,6 @@ void BM_TweenStart(benchmark::State& state) {
     if (Tweens::Count() != 0 || completed != 0) state.SkipWithError("tweens left running");
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TweenStart);
+BENCHMARK(BM_TweenStartAndKill);
 
 }  // namespace

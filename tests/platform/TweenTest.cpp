@@ -152,30 +152,38 @@ TEST_F(TweenTest, DelayWaitsThenReadsTheStartValueWhenPlayBegins) {
     EXPECT_EQ(n.completes, 1);
 }
 
-TEST_F(TweenTest, LoopsPlayByTheirType) {
+TEST_F(TweenTest, LoopsPlayByTheirTypeWithOrWithoutAnUpdateCallback) {
     struct Case {
         LoopType type;
-        std::vector<float> values;  // after each quarter second
+        Ease ease;
+        std::vector<float> values;  // after each quarter second of three 1 s loops
     };
     const Case cases[] = {
-        {LoopType::Restart, {2.5f, 5.0f, 7.5f, 0.0f, 2.5f, 5.0f, 7.5f, 10.0f}},
-        {LoopType::Yoyo, {2.5f, 5.0f, 7.5f, 10.0f, 7.5f, 5.0f, 2.5f, 0.0f}},
-        {LoopType::Incremental, {2.5f, 5.0f, 7.5f, 10.0f, 12.5f, 15.0f, 17.5f, 20.0f}},
+        {LoopType::Restart, Ease::Linear, {2.5f, 5, 7.5f, 0, 2.5f, 5, 7.5f, 0, 2.5f, 5, 7.5f, 10}},
+        {LoopType::Yoyo, Ease::Linear, {2.5f, 5, 7.5f, 10, 7.5f, 5, 2.5f, 0, 2.5f, 5, 7.5f, 10}},
+        {LoopType::Incremental, Ease::Linear, {2.5f, 5, 7.5f, 10, 12.5f, 15, 17.5f, 20, 22.5f, 25, 27.5f, 30}},
+        {LoopType::Restart, Ease::OutQuad, {4.375f, 7.5f, 9.375f, 0, 4.375f, 7.5f, 9.375f, 0, 4.375f, 7.5f, 9.375f, 10}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.type));
-        holder.value = 0.0f;
-        Counts n;
-        Tween tween = Count(DoFloat(holder, &holder.value, 10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(2, c.type), n);
-        EXPECT_FLOAT_EQ(tween.Duration(), 2.0f);
-        Run(1, kQuarter);
-        for (std::size_t i = 0; i < c.values.size(); ++i) {
+    // A tween with an OnUpdate takes the general path through the scheduler; one without may not.
+    for (bool withUpdate : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(c.type) << " " << EaseName(c.ease)
+                                              << (withUpdate ? " with OnUpdate" : ""));
+            holder.value = 0.0f;
+            int completes = 0, updates = 0;
+            Tween tween = DoFloat(holder, &holder.value, 10.0f, 1.0f).SetEase(c.ease).SetLoops(3, c.type);
+            tween.OnComplete([&] { ++completes; });
+            if (withUpdate) tween.OnUpdate([&] { ++updates; });
+            EXPECT_FLOAT_EQ(tween.Duration(), 3.0f);
             Run(1, kQuarter);
-            EXPECT_FLOAT_EQ(holder.value, c.values[i]) << "after " << (i + 1) * 0.25 << " s";
-            EXPECT_EQ(tween.IsActive(), i + 1 < c.values.size());
+            for (std::size_t i = 0; i < c.values.size(); ++i) {
+                Run(1, kQuarter);
+                EXPECT_FLOAT_EQ(holder.value, c.values[i]) << "after " << (i + 1) * 0.25 << " s";
+                EXPECT_EQ(tween.IsActive(), i + 1 < c.values.size());
+            }
+            EXPECT_EQ(completes, 1);
+            EXPECT_EQ(updates, withUpdate ? 12 : 0);
         }
-        EXPECT_EQ(n.completes, 1);
-    }
 }
 
 TEST_F(TweenTest, InfiniteLoopsRunUntilKilled) {
@@ -387,6 +395,7 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweensSilently) {
     SceneObject& survivor = world.CreateObject("survivor");
     Counts field, move, inSeq, seq;
     Count(DoFloat(*doomedHolder, &doomedHolder->value, 1.0f, 1.0f), field);
+    DoFade(*doomedHolder, &doomedHolder->alpha, 0.0f, 1.0f);  // no callbacks: the scheduler's short path
     Count(DoMove(doomed.GetTransform(), {1, 0, 0}, 1.0f), move);
     Sequence s = Count(Tweens::Sequence(), seq);
     s.Append(Count(DoScale(doomed.GetTransform(), 2.0f, 1.0f), inSeq))
@@ -519,8 +528,8 @@ TEST_F(TweenTest, SequenceCallbacksFireOncePerPassEvenWhenOneFrameJumpsPastThem)
         float end;
     };
     const Case cases[] = {
-        {LoopType::Restart, "abcabcE", 1.0f},
-        {LoopType::Yoyo, "abcbaE", 0.0f},  // the turning point is passed once
+        {LoopType::Restart, "0abc0abcE", 1.0f},
+        {LoopType::Yoyo, "0abcba0E", 0.0f},  // the turning point is passed once
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
@@ -531,6 +540,7 @@ TEST_F(TweenTest, SequenceCallbacksFireOncePerPassEvenWhenOneFrameJumpsPastThem)
             .InsertCallback(0.1f, [&] { order += 'a'; })
             .InsertCallback(0.2f, [&] { order += 'b'; })
             .AppendCallback([&] { order += 'c'; })
+            .InsertCallback(0.0f, [&] { order += '0'; })  // added last, still runs first
             .SetLoops(2, c.type)
             .OnComplete([&] { order += 'E'; });
         Run(1);
@@ -540,6 +550,47 @@ TEST_F(TweenTest, SequenceCallbacksFireOncePerPassEvenWhenOneFrameJumpsPastThem)
         Run(3);
         EXPECT_EQ(order, c.order);
     }
+}
+
+TEST_F(TweenTest, RestartedSequenceStartsOverFromItsFirstValues) {
+    // Two moves of one transform: winding back to the start must leave the first one's start value.
+    Sequence s = Tweens::Sequence();
+    s.Append(DoMove(transform, {10, 0, 0}, 1.0f).SetEase(Ease::Linear))
+        .Append(DoMove(transform, {10, 8, 0}, 1.0f).SetEase(Ease::Linear))
+        .SetLoops(2);
+    Run(1 + 6, kQuarter);  // 1.5 s
+    ExpectVec(transform.Position(), {10, 4, 0});
+    Run(2, kQuarter);  // exactly the start of the second pass
+    ExpectVec(transform.Position(), {0, 0, 0});
+    Run(1, kQuarter);
+    ExpectVec(transform.Position(), {2.5f, 0, 0});
+    Run(7, kQuarter);
+    EXPECT_EQ(transform.Position(), glm::vec3(10, 8, 0));
+    EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(TweenTest, SequenceInsideASequencePlaysOncePerPassOfTheOuterOne) {
+    int innerStarts = 0, innerEnds = 0;
+    Sequence inner = Tweens::Sequence();
+    inner.Append(DoMove(transform, {4, 0, 0}, 1.0f).SetEase(Ease::Linear))
+        .InsertCallback(0.0f, [&] { ++innerStarts; })
+        .AppendCallback([&] { ++innerEnds; });
+    Sequence outer = Tweens::Sequence();
+    outer.AppendInterval(0.5f).Append(inner).Append(DoScale(transform, 3.0f, 0.5f).SetEase(Ease::Linear)).SetLoops(2);
+    EXPECT_FLOAT_EQ(outer.Duration(), 4.0f);
+    EXPECT_EQ(Tweens::Count(), 1);
+
+    Run(1 + 4, kQuarter);  // 1 s: half of the inner move
+    ExpectVec(transform.Position(), {2, 0, 0});
+    Run(3, kQuarter);  // 1.75 s: inner done, the scale half-way
+    EXPECT_EQ(innerEnds, 1);
+    EXPECT_FLOAT_EQ(transform.LocalScale().x, 2.0f);
+    Run(1, 5.0f);  // the second pass in one frame
+    EXPECT_EQ(innerStarts, 2);
+    EXPECT_EQ(innerEnds, 2);
+    EXPECT_EQ(transform.Position(), glm::vec3(4, 0, 0));
+    EXPECT_EQ(transform.LocalScale(), glm::vec3(3.0f));
+    EXPECT_FALSE(inner.IsActive());
 }
 
 TEST_F(TweenTest, SequenceRefusesWhatItCannotTake) {

@@ -1,0 +1,78 @@
+// Navigation costs: a full navigation-mesh rebuild of a level-sized floor, and one crowd step.
+
+#include "platform/Collider.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/NavMeshSurface.h"
+#include "platform/NavMeshWalkable.h"
+#include "platform/NavigationWorld.h"
+#include "platform/SceneObject.h"
+#include "platform/Transform.h"
+#include "platform/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+/// A 40 × 40 m floor with 40 machines of 1.5 × 2.5 m, turned every which way, on an 8 × 5 grid.
+NavMeshSurface& Factory(World& world) {
+    SceneObject& level = world.CreateObject("Level");
+    auto& surface = *level.AddComponent<NavMeshSurface>();
+    world.CreateObject("Floor", &level.GetTransform()).AddComponent<NavMeshWalkable>()->_size = {40.0f, 40.0f};
+    for (int i = 0; i < 40; ++i) {
+        SceneObject& machine = world.CreateObject("Machine", &level.GetTransform());
+        machine.GetTransform().SetPosition({-17.5f + 5.0f * static_cast<float>(i % 8), 1.0f,
+                                            -16.0f + 8.0f * static_cast<float>(i / 8)});
+        machine.GetTransform().SetEulerAngles({0.0f, 23.0f * static_cast<float>(i), 0.0f});
+        machine.AddComponent<BoxCollider>()->SetSize({1.5f, 2.0f, 2.5f});
+    }
+    return surface;
+}
+
+void BM_NavMeshBuild(benchmark::State& state) {
+    World world;
+    NavMeshSurface& surface = Factory(world);
+    for (auto _ : state) benchmark::DoNotOptimize(surface.BuildNavMesh());
+    state.counters["polygons"] = surface.PolygonCount();
+}
+BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond);
+
+void BM_CrowdUpdate(benchmark::State& state) {
+    constexpr int kAgents = 100;
+    World world;
+    NavMeshSurface& surface = Factory(world);
+    surface.BuildNavMesh();
+    // Agents walk between the two ends of the hall, crossing each other's ways.
+    std::vector<NavMeshAgent*> agents;
+    std::vector<glm::vec3> goals;
+    for (int i = 0; i < kAgents; ++i) {
+        const float x = -18.0f + 36.0f * static_cast<float>(i % 10) / 9.0f;
+        const bool south = i % 2 == 0;
+        SceneObject& o = world.CreateObject("Buyer");
+        o.GetTransform().SetPosition({x, 0.0f, south ? -19.0f + 0.5f * (i / 20) : 19.0f - 0.5f * (i / 20)});
+        auto* agent = o.AddComponent<NavMeshAgent>();
+        agent->SetAvoidancePriority(i % 100);
+        goals.push_back({-x, 0.0f, south ? 19.0f : -19.0f});
+        agent->SetDestination(goals.back());
+        agents.push_back(agent);
+    }
+    NavigationWorld& navigation = NavigationWorld::Of(world);
+    for (int i = 0; i < 60; ++i) navigation.Step(1.0f / 60.0f);  // paths planned, agents under way
+    for (auto _ : state) {
+        navigation.Step(1.0f / 60.0f);
+        for (int i = 0; i < kAgents; ++i) {
+            const glm::vec3 p = agents[i]->GetTransform().Position();
+            if (glm::distance(glm::vec2(p.x, p.z), glm::vec2(goals[i].x, goals[i].z)) < 1.0f) {
+                goals[i].z = -goals[i].z;  // there: walk back
+                agents[i]->SetDestination(goals[i]);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kAgents);
+}
+BENCHMARK(BM_CrowdUpdate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,12 @@
+#include "characters/LookAtCamera.h"
+
+#include "platform/ComponentRegistry.h"
+#include "platform/Transform.h"
+
+CANDY_COMPONENT(LookAtCamera)
+
+void LookAtCamera::OnStart() { _mainCamera = platform::Camera::Main(); }
+
+void LookAtCamera::OnUpdate() {
+    if (platform::Camera* camera = _mainCamera.Get()) GetTransform().SetRotation(camera->GetTransform().Rotation());
+}

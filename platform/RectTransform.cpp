@@ -1,0 +1,311 @@
+#include "platform/RectTransform.h"
+
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/Screen.h"
+#include "platform/SceneObject.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+CANDY_COMPONENT(RectTransform)
+
+namespace {
+
+bool Inside(glm::vec2 p, glm::vec2 min, glm::vec2 max) {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+}
+
+}  // namespace
+
+void RectTransform::OnCreate() {
+    // Children laid out before this rectangle existed look for it again.
+    for (auto* child : GetObject().GetTransform().Children())
+        if (auto* r = child->Object().GetComponent<RectTransform>()) r->_linkEpoch = 0;
+    Evaluate(NewPass());
+}
+
+void RectTransform::SetAnchorMin(glm::vec2 anchor) {
+    _anchorMin = anchor;
+    RefreshTree();
+}
+void RectTransform::SetAnchorMax(glm::vec2 anchor) {
+    _anchorMax = anchor;
+    RefreshTree();
+}
+void RectTransform::SetPivot(glm::vec2 pivot) {
+    _pivot = pivot;
+    RefreshTree();
+}
+void RectTransform::SetSizeDelta(glm::vec2 sizeDelta) {
+    _sizeDelta = sizeDelta;
+    RefreshTree();
+}
+
+glm::vec2 RectTransform::AnchoredPosition() const {
+    Evaluate(NewPass());
+    return glm::vec2(GetTransform().LocalPosition()) - _anchorRef;
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 position) {
+    _anchoredPosition = position;
+    Evaluate(NewPass());
+    Transform& t = GetTransform();
+    glm::vec3 p = t.LocalPosition();
+    p.x = _anchorRef.x + position.x;
+    p.y = _anchorRef.y + position.y;
+    t.SetLocalPosition(p);
+}
+
+glm::vec2 RectTransform::Size() const { return Evaluate(NewPass()).size; }
+
+RectTransform::Rect RectTransform::LocalRect() const {
+    const Layout& l = Evaluate(NewPass());
+    Rect r;
+    r.min = -l.pivot * l.size;
+    r.max = r.min + l.size;
+    return r;
+}
+
+void RectTransform::GetWorldCorners(glm::vec3 (&corners)[4]) const {
+    const Layout& l = Evaluate(NewPass());
+    const glm::vec2 min = -l.pivot * l.size, max = min + l.size;
+    const glm::vec2 local[4] = {min, {min.x, max.y}, max, {max.x, min.y}};
+    if (l.screenSpace) {
+        const Affine& a = ScreenAffine();
+        for (int i = 0; i < 4; ++i) corners[i] = glm::vec3(a.Apply(local[i]), 0.0f);
+        return;
+    }
+    const glm::mat4 m = WorldMatrix();
+    for (int i = 0; i < 4; ++i) corners[i] = glm::vec3(m * glm::vec4(local[i], 0.0f, 1.0f));
+}
+
+RectTransform::Rect RectTransform::ScreenRect() const {
+    Evaluate(NewPass());
+    glm::vec2 c[4];
+    Rect r;
+    if (!ScreenCorners(c)) return r;
+    r.min = r.max = c[0];
+    for (int i = 1; i < 4; ++i) {
+        r.min = glm::min(r.min, c[i]);
+        r.max = glm::max(r.max, c[i]);
+    }
+    return r;
+}
+
+bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
+    Evaluate(NewPass());
+    return HitAt(screen);
+}
+
+Canvas* RectTransform::RootCanvas() const { return Evaluate(NewPass()).root; }
+
+void RectTransform::Relink(const Transform* parent) const {
+    if (parent != _parentTransform) _rebase = true;
+    _parentTransform = parent;
+    _parentRect = parent ? parent->Object().GetComponent<RectTransform>() : nullptr;
+    _canvas = GetObject().GetComponent<Canvas>();
+    _linkEpoch = _lifeEpoch;
+}
+
+RectTransform* RectTransform::ParentRect() const {
+    const Transform* parent = GetObject().GetTransform().Parent();
+    if (parent != _parentTransform || _linkEpoch != _lifeEpoch) Relink(parent);
+    return _parentRect && !_parentRect->IsDestroyed() ? _parentRect : nullptr;
+}
+
+Canvas* RectTransform::OwnCanvas() const { return _canvas && !_canvas->IsDestroyed() ? _canvas : nullptr; }
+
+void RectTransform::Place(glm::vec2 ref) const {
+    if (_placed && (_rebase || ref == _anchorRef)) {
+        _rebase = false;
+        _anchorRef = ref;
+        return;
+    }
+    Transform& t = GetObject().GetTransform();
+    glm::vec3 p = t.LocalPosition();
+    if (!_placed) {
+        p.x = ref.x + _anchoredPosition.x;
+        p.y = ref.y + _anchoredPosition.y;
+    } else {
+        // The parent or the anchors changed: keep the offset from the anchors.
+        p.x += ref.x - _anchorRef.x;
+        p.y += ref.y - _anchorRef.y;
+    }
+    t.SetLocalPosition(p);
+    _placed = true;
+    _rebase = false;
+    _anchorRef = ref;
+}
+
+const RectTransform::Layout& RectTransform::Evaluate(std::uint64_t pass) const {
+    Layout& l = _layout;
+    if (l.pass == pass) return l;
+    l.pass = pass;
+    l.hasScreen = l.hasPoint = false;
+    RectTransform* parentRect = ParentRect();  // first: it refreshes the links
+    Canvas* own = OwnCanvas();
+    const Layout* parent = parentRect ? &parentRect->Evaluate(pass) : nullptr;
+    l.root = parent && parent->root ? parent->root : own;
+
+    if (own && l.root == own) {
+        // A root canvas is not anchored: a screen-space one covers the screen, a world-space one
+        // stays where its transform puts it.
+        if (own->_renderMode == CanvasRenderMode::ScreenSpaceOverlay) {
+            Transform& t = GetObject().GetTransform();
+            const float s = own->RootScaleFactor();
+            const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+            l.screenSpace = l.hasScreen = true;
+            l.size = screen / s;
+            l.pivot = glm::vec2(0.5f);
+            l.screen.x = {s, 0.0f};
+            l.screen.y = {0.0f, s};
+            l.screen.t = screen * 0.5f;
+            const glm::vec3 centre(screen * 0.5f, 0.0f);
+            own->HoldTransform(t);
+            if (t.Position() != centre) t.SetPosition(centre);
+            if (t.LocalRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            if (t.LocalScale() != glm::vec3(s)) t.SetLocalScale(glm::vec3(s));
+        } else {
+            l.screenSpace = false;
+            l.size = _sizeDelta;
+            l.pivot = _pivot;
+        }
+        _placed = true;
+        _rebase = false;
+        _anchorRef = glm::vec2(0.0f);
+        return l;
+    }
+
+    l.pivot = _pivot;
+    l.screenSpace = parent && parent->screenSpace;
+    if (parent) {
+        l.size = (_anchorMax - _anchorMin) * parent->size + _sizeDelta;
+        Place(parent->size * (glm::mix(_anchorMin, _anchorMax, _pivot) - parent->pivot));
+    } else {
+        // Not under a rectangle: nothing to anchor to, the transform is where it is.
+        l.size = _sizeDelta;
+        _placed = true;
+        _rebase = false;
+        _anchorRef = glm::vec2(0.0f);
+    }
+    return l;
+}
+
+const RectTransform::Affine& RectTransform::ScreenAffine() const {
+    Layout& l = _layout;
+    if (l.hasScreen || !l.screenSpace) return l.screen;
+    l.hasScreen = true;
+    const Transform& t = GetObject().GetTransform();
+    Affine local;
+    const glm::quat q = t.LocalRotation();
+    const glm::vec3 s = t.LocalScale();
+    if (q.w == 1.0f) {
+        local.x = {s.x, 0.0f};
+        local.y = {0.0f, s.y};
+    } else {
+        // Seen from the front, only the x/y part of the rotated axes shows.
+        const glm::mat3 r = glm::mat3_cast(q);
+        local.x = glm::vec2(r[0]) * s.x;
+        local.y = glm::vec2(r[1]) * s.y;
+    }
+    const glm::vec3 p = t.LocalPosition();
+    local.t = {p.x, p.y};
+    // Screen space implies a screen-space parent, laid out in this pass before this element.
+    const Affine& a = _parentRect->ScreenAffine();
+    l.screen.x = a.x * local.x.x + a.y * local.x.y;
+    l.screen.y = a.x * local.y.x + a.y * local.y.y;
+    l.screen.t = a.Apply(local.t);
+    return l.screen;
+}
+
+void RectTransform::RefreshTree() {
+    const std::uint64_t pass = NewPass();
+    auto walk = [pass](auto& self, const SceneObject& o) -> void {
+        if (auto* r = o.GetComponent<RectTransform>()) r->Evaluate(pass);
+        for (auto* child : o.GetTransform().Children()) self(self, child->Object());
+    };
+    walk(walk, GetObject());
+}
+
+bool RectTransform::ScreenCorners(glm::vec2 (&corners)[4]) const {
+    const Layout& l = _layout;
+    if (!l.root) return false;
+    const glm::vec2 min = -l.pivot * l.size, max = min + l.size;
+    const glm::vec2 local[4] = {min, {min.x, max.y}, max, {max.x, min.y}};
+    if (l.screenSpace) {
+        const Affine& a = ScreenAffine();
+        for (int i = 0; i < 4; ++i) corners[i] = a.Apply(local[i]);
+        return true;
+    }
+    const Camera* camera = Camera::Main();
+    if (!camera) return false;
+    const glm::mat4 m = WorldMatrix();
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 s = camera->WorldToScreenPoint(glm::vec3(m * glm::vec4(local[i], 0.0f, 1.0f)));
+        if (s.z <= 0.0f) return false;
+        corners[i] = glm::vec2(s);
+    }
+    return true;
+}
+
+bool RectTransform::HitAt(glm::vec2 p) const {
+    const Layout& l = _layout;
+    if (!l.root) return false;
+    const glm::vec2 min = -l.pivot * l.size, max = min + l.size;
+    if (l.screenSpace) {
+        // Back into the element's own units; a collapsed element (scale 0) covers nothing.
+        const Affine& a = ScreenAffine();
+        const float det = a.x.x * a.y.y - a.y.x * a.x.y;
+        if (std::abs(det) < 1e-12f) return false;
+        const glm::vec2 d = p - a.t;
+        return Inside({(a.y.y * d.x - a.y.x * d.y) / det, (a.x.x * d.y - a.x.y * d.x) / det}, min, max);
+    }
+    glm::vec2 c[4];
+    if (!ScreenCorners(c)) return false;
+    // Inside a convex quad: on the same side of all four edges, whichever way it winds. A quad
+    // collapsed to a line or a point has no side at all and covers nothing.
+    bool anyPositive = false, anyNegative = false;
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 e = c[(i + 1) % 4] - c[i], v = p - c[i];
+        const float cross = e.x * v.y - e.y * v.x;
+        anyPositive = anyPositive || cross > 0.0f;
+        anyNegative = anyNegative || cross < 0.0f;
+    }
+    return anyPositive != anyNegative;
+}
+
+bool RectTransform::HitInPass(glm::vec2 screen) const {
+    const Layout& l = _layout;
+    const RectTransform* parent = _parentRect;
+    const Transform& t = GetObject().GetTransform();
+    const glm::quat q = t.LocalRotation();
+    if (!l.screenSpace || !parent || q.w != 1.0f || parent->_layout.pass != l.pass) return HitAt(screen);
+    // The common case, an unrotated element: test in the parent's units, where the parent keeps
+    // the pointer for all its children, so the element needs no screen map of its own.
+    Layout& pl = parent->_layout;
+    if (!pl.hasPoint) {
+        pl.hasPoint = true;
+        const Affine& a = parent->ScreenAffine();
+        const float det = a.x.x * a.y.y - a.y.x * a.x.y;
+        pl.pointValid = std::abs(det) >= 1e-12f;
+        if (pl.pointValid) {
+            const glm::vec2 d = screen - a.t;
+            pl.point = {(a.y.y * d.x - a.y.x * d.y) / det, (a.x.x * d.y - a.x.y * d.x) / det};
+        }
+    }
+    if (!pl.pointValid) return false;
+    const glm::vec3 s = t.LocalScale();
+    const glm::vec3 p = t.LocalPosition();
+    const glm::vec2 scale(s.x, s.y);
+    if (scale.x == 0.0f || scale.y == 0.0f) return false;  // collapsed: covers nothing
+    const glm::vec2 a = glm::vec2(p) - scale * (l.pivot * l.size);
+    const glm::vec2 b = a + scale * l.size;
+    return Inside(pl.point, glm::min(a, b), glm::max(a, b));
+}
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#include "platform/Text.h"
+
+namespace platform {
+
+CANDY_COMPONENT(Text)
+
+}  // namespace platform

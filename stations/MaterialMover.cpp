@@ -1,0 +1,10 @@
+#include "stations/MaterialMover.h"
+
+#include "platform/Time.h"
+
+CANDY_COMPONENT(MaterialMover)
+
+void MaterialMover::OnUpdate() {
+    if (!_material) return;
+    _material->SetMainTextureOffset(_material->MainTextureOffset() + _moveVector * platform::Time::DeltaTime());
+}

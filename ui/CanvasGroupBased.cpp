@@ -1,0 +1,78 @@
+#include "ui/CanvasGroupBased.h"
+
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/Tween.h"
+
+namespace UI {
+
+void CanvasGroupBased::OnCreate() {
+    if (!_canvasGroup) platform::Log::Errorf("{}: CanvasGroupBased has no _canvasGroup", GetObject().Path());
+    _showDelayWPS = platform::WaitForSeconds(_showDelay);
+    _fadeInDurationWPS = platform::WaitForSeconds(_fadeInDuration);
+    _fadeOutDurationWPS =
+        _fadeOutDuration == _fadeInDuration ? _fadeInDurationWPS : platform::WaitForSeconds(_fadeOutDuration);
+}
+
+void CanvasGroupBased::Enable(bool value, float delay, float duration) {
+    if (delay < 0) delay = _showDelay;
+    if (duration < 0) duration = value ? _fadeInDuration : _fadeOutDuration;
+    if (value && delay > 0) {
+        StopRoutine(_pendingRoutine);
+        const platform::WaitForSeconds wait = delay == _showDelay ? _showDelayWPS : platform::WaitForSeconds(delay);
+        _pendingRoutine = StartRoutine(DelayedChange(wait, value, duration));
+        return;
+    }
+    Change(value, duration);
+}
+
+void CanvasGroupBased::OnEnableEnd(bool /*value*/) {}
+
+void CanvasGroupBased::Enable0(bool value) { Enable(value, -1, -1); }
+
+void CanvasGroupBased::DoEnable(bool value) { OnEnableAll.Raise(value); }
+
+void CanvasGroupBased::EnableInteractable(bool enabled, float duration) {
+    if (duration <= 0) {
+        if (platform::CanvasGroup* group = _canvasGroup.Get()) {
+            group->SetInteractable(enabled);
+            group->SetBlocksRaycasts(enabled);
+        }
+        OnEnableInteractable.Raise(enabled);
+        OnEnableEnd(enabled);
+        return;
+    }
+    StopRoutine(_pendingRoutine);
+    const platform::WaitForSeconds wait = duration == _fadeInDuration    ? _fadeInDurationWPS
+                                          : duration == _fadeOutDuration ? _fadeOutDurationWPS
+                                                                         : platform::WaitForSeconds(duration);
+    _pendingRoutine = StartRoutine(DelayedInteractable(wait, enabled));
+}
+
+void CanvasGroupBased::Change(bool value, float duration) {
+    _isShown = value;
+    if (platform::CanvasGroup* group = _canvasGroup.Get()) {
+        const float alpha = value ? 1.0f : 0.0f;
+        // A running fade is left alone: the one that ends last decides the opacity.
+        if (duration > 0)
+            platform::DoFade(*group, &group->_alpha, alpha, duration);
+        else
+            group->SetAlpha(alpha);
+    }
+    OnEnableAll.Raise(value);
+    EnableInteractable(value, duration);
+}
+
+platform::Routine CanvasGroupBased::DelayedChange(platform::WaitForSeconds wait, bool value, float duration) {
+    co_await wait;
+    Change(value, duration);
+}
+
+platform::Routine CanvasGroupBased::DelayedInteractable(platform::WaitForSeconds wait, bool enabled) {
+    co_await wait;
+    EnableInteractable(enabled, 0);
+}
+
+}  // namespace UI
+
+CANDY_COMPONENT(UI::CanvasGroupBased)

@@ -1,0 +1,3 @@
+#include "ui/HideSettingsButton.h"
+
+CANDY_COMPONENT(HideSettingsButton)
