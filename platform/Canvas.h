@@ -31,7 +31,10 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas : public Component {
 public:
-    ~Canvas() override { ++RectTransform::_lifeEpoch; }
+    ~Canvas() override {
+        ++RectTransform::_lifeEpoch;
+        ++RectTransform::_shapeEpoch;
+    }
 
     /// ScreenSpaceOverlay by default. A canvas turned to world space gets back the transform it had
     /// before the screen took it over.

@@ -62,7 +62,7 @@ private:
 };
 
 namespace easing {
-/// One function per enumerator, in order; each exact at 0 and 1.
+/// One function per enumerator, in order, for 0 < t < 1 (Evaluate handles the ends).
 extern float (*const kFunctions[kEaseCount])(float);
 }  // namespace easing
 

@@ -5,15 +5,18 @@
 #include "platform/CanvasGroup.h"
 #include "platform/Collider.h"
 #include "platform/Graphic.h"
+#include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/PointerEventData.h"
 #include "platform/RectTransform.h"
 #include "platform/SceneObject.h"
+#include "platform/Text.h"
 #include "platform/World.h"
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 
 namespace platform {
 namespace {
@@ -27,8 +30,13 @@ std::vector<Installed> g_installed;
 
 // Parts of an interface that only show or lay out; a hit on an object holding nothing else goes up.
 bool IsPassive(const Component& c) {
-    return dynamic_cast<const RectTransform*>(&c) || dynamic_cast<const Canvas*>(&c) ||
-           dynamic_cast<const CanvasGroup*>(&c) || dynamic_cast<const Graphic*>(&c);
+    // The exact types first: a type comparison is much cheaper than a cast that fails.
+    const std::type_info& type = typeid(c);
+    if (type == typeid(RectTransform) || type == typeid(Image) || type == typeid(Text) || type == typeid(Canvas) ||
+        type == typeid(CanvasGroup))
+        return true;
+    return dynamic_cast<const Graphic*>(&c) || dynamic_cast<const RectTransform*>(&c) ||
+           dynamic_cast<const Canvas*>(&c) || dynamic_cast<const CanvasGroup*>(&c);
 }
 
 SceneObject* HandlerOf(SceneObject& hit) {
@@ -95,7 +103,13 @@ void EventSystem::Register(Graphic& graphic) {
     if (graphic._eventSystem) return;
     graphic._eventSystem = this;
     graphic._index = static_cast<int>(_targets.size());
-    _targets.push_back({&graphic, graphic.GetRectTransform(), RectTransform::_lifeEpoch, graphic._raycastTarget});
+    Target t;
+    t.graphic = &graphic;
+    t.rect = graphic.GetRectTransform();
+    t.transform = &graphic.GetObject().GetTransform();
+    t.epoch = RectTransform::_lifeEpoch;
+    t.raycastTarget = graphic._raycastTarget;
+    _targets.push_back(t);
 }
 
 void EventSystem::Unregister(Graphic& graphic) {
@@ -127,32 +141,67 @@ void EventSystem::Unregister(Canvas& canvas) {
 
 // Hit testing -----------------------------------------------------------------------------------
 
+namespace {
+// What a kept rectangle of an unrotated element depends on in its transform: the local x/y
+// position and scale, and the rotation staying none (w = 1 only for the identity, as rotations
+// are normalised). Depth does not show on a screen-space canvas. Compared without a branch per
+// value: the answer is nearly always "the same".
+bool SameTransform(const Transform& t, glm::vec2 position, glm::vec2 scale) {
+    const glm::vec3 p = t.LocalPosition(), s = t.LocalScale();
+    return (p.x == position.x) & (p.y == position.y) & (s.x == scale.x) & (s.y == scale.y) &
+           (t.LocalRotation().w == 1.0f);
+}
+}  // namespace
+
 Graphic* EventSystem::RaycastGraphic(glm::vec2 screen) {
     const std::uint64_t pass = RectTransform::NewPass();
-    const std::uint64_t epoch = RectTransform::_lifeEpoch;
+    const std::uint64_t life = RectTransform::_lifeEpoch;
+    const std::uint64_t shape = RectTransform::_shapeEpoch;
     Graphic* best = nullptr;
-    const std::size_t n = _targets.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        // The elements are scattered on the heap: fetch ahead what the next ones will read.
-        if (i + 8 < n) {
-            if (const RectTransform* ahead = _targets[i + 8].rect) {
-                __builtin_prefetch(&ahead->_layout);
-                __builtin_prefetch(&ahead->GetObject().GetTransform());
+    for (Target& t : _targets) {
+        if (!t.raycastTarget) continue;
+        bool hit = false;
+        const Transform& transform = *t.transform;
+        const RectTransform* parent = t.parent;
+        if (t.cached && t.shapeEpoch == shape && transform.Parent() == t.transformParent && !parent->IsDestroyed() &&
+            (parent->_layout.pass == pass ? parent->_layout : parent->Evaluate(pass)).version == t.parentVersion &&
+            SameTransform(transform, t.position, t.scale)) {
+            // Nothing it was laid out from changed: test the kept rectangle.
+            if (!t.root->_receivesPointer) continue;
+            const RectTransform::Layout& pl = parent->_layout;
+            glm::vec2 p = pl.point;
+            if (!pl.hasPoint && !parent->PointInPass(screen, p)) continue;
+            if (!pl.pointValid) continue;
+            hit = p.x >= t.inParentMin.x && p.x <= t.inParentMax.x && p.y >= t.inParentMin.y && p.y <= t.inParentMax.y;
+        } else {
+            if (t.epoch != life) {
+                t.rect = t.graphic->GetRectTransform();
+                t.epoch = life;
+            }
+            const RectTransform* rect = t.rect;
+            t.cached = false;
+            if (!rect || rect->IsDestroyed()) continue;
+            const RectTransform::Layout& layout = rect->Evaluate(pass);
+            if (!layout.root || !layout.root->_receivesPointer) continue;
+            hit = rect->HitInPass(screen);
+            if (layout.unrotated && rect->_parentRect && rect->_parentRect->_layout.pass == pass) {
+                t.cached = true;
+                t.shapeEpoch = shape;
+                t.parent = rect->_parentRect;
+                t.parentVersion = t.parent->_layout.version;
+                t.transformParent = transform.Parent();
+                t.root = layout.root;
+                t.position = glm::vec2(transform.LocalPosition());
+                t.scale = glm::vec2(transform.LocalScale());
+                t.inParentMin = layout.inParent.min;
+                t.inParentMax = layout.inParent.max;
             }
         }
-        Target& t = _targets[i];
-        if (!t.raycastTarget) continue;
-        if (t.epoch != epoch) {
-            t.rect = t.graphic->GetRectTransform();
-            t.epoch = epoch;
-        }
-        const RectTransform* rect = t.rect;
-        if (!rect || rect->IsDestroyed()) continue;
-        const RectTransform::Layout& layout = rect->Evaluate(pass);
-        if (!layout.root || !layout.root->_receivesPointer || !rect->HitInPass(screen)) continue;
+        if (!hit) continue;
         // The rarer conditions walk the hierarchy: only for what lies under the pointer.
         Graphic* g = t.graphic;
         if (!g->IsDrawn() || !CanvasGroup::AllowsHits(g->GetObject())) continue;
+        if (RectTransform* rect = g->GetRectTransform()) rect->Evaluate(pass);  // drawing order reads it
         if (!best || DrawnBelow(*best, *g)) best = g;
     }
     return best;

@@ -21,6 +21,7 @@
 // of the first collider hit gets down, drag, up and click the same way.
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
 #include <deque>
@@ -35,6 +36,7 @@ class Component;
 class Graphic;
 class RectTransform;
 class SceneObject;
+class Transform;
 class World;
 struct PointerEventData;
 
@@ -89,12 +91,26 @@ private:
         glm::vec2 position{0.0f};
     };
     using Hook = void (Component::*)(const PointerEventData&);
-    // One registered graphic, with what hit tests read first kept together.
+    // One registered graphic, with what hit tests read kept together: walking 500 of them
+    // touches this array and each element's transform, and nothing else while nothing moved.
     struct Target {
         Graphic* graphic;
         RectTransform* rect;  // as of `epoch` (see RectTransform::_lifeEpoch)
+        const Transform* transform;
         std::uint64_t epoch;
         bool raycastTarget;
+        // The element's rectangle in its parent's units from the last full layout, good while
+        // the parent's layout, the element's transform and every rectangle's fields are as then.
+        bool cached = false;
+        std::uint64_t shapeEpoch = 0;  // RectTransform::_shapeEpoch then
+        std::uint64_t parentVersion = 0;
+        const RectTransform* parent = nullptr;
+        const Transform* transformParent = nullptr;
+        const Canvas* root = nullptr;
+        glm::vec2 position{0.0f};  // the transform's local x/y position and scale then (unrotated)
+        glm::vec2 scale{1.0f};
+        glm::vec2 inParentMin{0.0f};
+        glm::vec2 inParentMax{0.0f};
     };
 
     explicit EventSystem(World& world);

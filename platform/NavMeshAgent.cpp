@@ -86,8 +86,8 @@ void NavMeshAgent::ApplyParameters() {
     p.height = _height;
     p.maxAcceleration = _acceleration;
     p.maxSpeed = _holding ? 0.0f : (_maxSpeedNow < 0.0f ? _speed : _maxSpeedNow);
-    p.collisionQueryRange = std::max(_radius, 0.1f) * 6.0f;
-    p.pathOptimizationRange = std::max(_radius, 0.1f) * 20.0f;
+    p.collisionQueryRange = std::max(_radius, 0.1f) * 5.0f;
+    p.pathOptimizationRange = std::max(_radius, 0.1f) * 10.0f;
     const float importance = static_cast<float>(_avoidancePriority) / 99.0f;  // 0 most important
     p.separationWeight = 1.0f + 2.0f * importance;
     // Close to its end point the agent stops steering clear of walls: avoidance would keep it
@@ -95,7 +95,7 @@ void NavMeshAgent::ApplyParameters() {
     const bool avoid = !_arriving;
     p.updateFlags = _holding ? 0
                              : static_cast<unsigned char>(DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION |
-                                                          DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                                                          DT_CROWD_OPTIMIZE_TOPO |
                                                           (avoid ? DT_CROWD_OBSTACLE_AVOIDANCE : 0));
     p.obstacleAvoidanceType =
         static_cast<unsigned char>(_avoidancePriority * DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS / 100);

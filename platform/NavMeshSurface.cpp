@@ -221,10 +221,12 @@ rcCompactHeightfield* NavMeshSurface::FloorVoxels(rcContext& ctx, const std::str
     cfg.walkableHeight = static_cast<int>(std::ceil(_agentHeight / _cellHeight - 1e-4f));
     cfg.walkableClimb = static_cast<int>(std::floor(_agentClimb / _cellHeight + 1e-4f));
     cfg.walkableRadius = static_cast<int>(std::ceil(_agentRadius / _cellSize - 1e-4f));
-    cfg.maxEdgeLen = 0;
+    cfg.maxEdgeLen = static_cast<int>(12.0f / _cellSize);
     cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8 * 8;
-    cfg.mergeRegionArea = 0;
+    // Islands under 2 m² are dropped; regions under 4 m² join a neighbour. Small regions keep
+    // outlines short, which the polygon step pays for by the cube of their length.
+    cfg.minRegionArea = static_cast<int>(2.0f / (_cellSize * _cellSize));
+    cfg.mergeRegionArea = static_cast<int>(4.0f / (_cellSize * _cellSize));
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     rcCalcBounds(verts.data(), static_cast<int>(verts.size() / 3), cfg.bmin, cfg.bmax);
     // Recast puts the walkable top at the cell boundary at or above a floor; starting the grid a

@@ -42,7 +42,8 @@ public:
     float _agentClimb = 0.4f;
     /// Steepest walkable slope, degrees.
     float _agentSlope = 45.0f;
-    /// Horizontal voxel size, metres: finer follows outlines closer and builds slower.
+    /// Horizontal voxel size, metres: finer follows outlines closer and builds slower. Outlines
+    /// are kept within 1.3 cells; floor edges keep the agent radius rounded up to whole cells.
     float _cellSize = 0.2f;
     /// Vertical voxel size, metres.
     float _cellHeight = 0.1f;

@@ -26,23 +26,32 @@ void RectTransform::OnCreate() {
     // Children laid out before this rectangle existed look for it again.
     for (auto* child : GetObject().GetTransform().Children())
         if (auto* r = child->Object().GetComponent<RectTransform>()) r->_linkEpoch = 0;
+    ++_shapeEpoch;
     Evaluate(NewPass());
 }
 
 void RectTransform::SetAnchorMin(glm::vec2 anchor) {
     _anchorMin = anchor;
+    _dirty = true;
+    ++_shapeEpoch;
     RefreshTree();
 }
 void RectTransform::SetAnchorMax(glm::vec2 anchor) {
     _anchorMax = anchor;
+    _dirty = true;
+    ++_shapeEpoch;
     RefreshTree();
 }
 void RectTransform::SetPivot(glm::vec2 pivot) {
     _pivot = pivot;
+    _dirty = true;
+    ++_shapeEpoch;
     RefreshTree();
 }
 void RectTransform::SetSizeDelta(glm::vec2 sizeDelta) {
     _sizeDelta = sizeDelta;
+    _dirty = true;
+    ++_shapeEpoch;
     RefreshTree();
 }
 
@@ -150,37 +159,63 @@ const RectTransform::Layout& RectTransform::Evaluate(std::uint64_t pass) const {
     RectTransform* parentRect = ParentRect();  // first: it refreshes the links
     Canvas* own = OwnCanvas();
     const Layout* parent = parentRect ? &parentRect->Evaluate(pass) : nullptr;
-    l.root = parent && parent->root ? parent->root : own;
+    Canvas* root = parent && parent->root ? parent->root : own;
+    Transform& t = GetObject().GetTransform();
 
-    if (own && l.root == own) {
+    if (own && root == own) {
         // A root canvas is not anchored: a screen-space one covers the screen, a world-space one
         // stays where its transform puts it.
+        Layout next = l;
+        next.root = root;
+        next.unrotated = false;
         if (own->_renderMode == CanvasRenderMode::ScreenSpaceOverlay) {
-            Transform& t = GetObject().GetTransform();
             const float s = own->RootScaleFactor();
             const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-            l.screenSpace = l.hasScreen = true;
-            l.size = screen / s;
-            l.pivot = glm::vec2(0.5f);
-            l.screen.x = {s, 0.0f};
-            l.screen.y = {0.0f, s};
-            l.screen.t = screen * 0.5f;
+            next.screenSpace = true;
+            next.size = screen / s;
+            next.pivot = glm::vec2(0.5f);
+            next.screen.x = {s, 0.0f};
+            next.screen.y = {0.0f, s};
+            next.screen.t = screen * 0.5f;
             const glm::vec3 centre(screen * 0.5f, 0.0f);
             own->HoldTransform(t);
             if (t.Position() != centre) t.SetPosition(centre);
             if (t.LocalRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
             if (t.LocalScale() != glm::vec3(s)) t.SetLocalScale(glm::vec3(s));
         } else {
-            l.screenSpace = false;
-            l.size = _sizeDelta;
-            l.pivot = _pivot;
+            next.screenSpace = false;
+            next.size = _sizeDelta;
+            next.pivot = _pivot;
         }
+        const bool same = l.version != 0 && next.root == l.root && next.screenSpace == l.screenSpace &&
+                          next.size == l.size && next.pivot == l.pivot && next.screen.x == l.screen.x &&
+                          next.screen.y == l.screen.y && next.screen.t == l.screen.t;
+        l = next;
+        l.hasScreen = l.screenSpace;
+        if (!same) l.version = ++_versionCounter;
         _placed = true;
         _rebase = false;
         _anchorRef = glm::vec2(0.0f);
         return l;
     }
 
+    const std::uint64_t parentVersion = parent ? parent->version : 0;
+    const glm::vec3 position = t.LocalPosition(), scale = t.LocalScale();
+    const glm::quat rotation = t.LocalRotation();
+    Inputs& in = _inputs;
+    // Nothing it depends on changed since the last pass: the last layout stands. (Compared
+    // value by value, straight from where they live: a copy compared as a whole stalls.)
+    if (!_dirty && in.parentVersion == parentVersion && in.parent == parentRect && in.root == root &&
+        in.position == position && in.rotation == rotation && in.scale == scale)
+        return l;
+    _dirty = false;
+    in.parentVersion = parentVersion;
+    in.parent = parentRect;
+    in.root = root;
+    in.rotation = rotation;
+    in.scale = scale;
+
+    l.root = root;
     l.pivot = _pivot;
     l.screenSpace = parent && parent->screenSpace;
     if (parent) {
@@ -193,6 +228,18 @@ const RectTransform::Layout& RectTransform::Evaluate(std::uint64_t pass) const {
         _rebase = false;
         _anchorRef = glm::vec2(0.0f);
     }
+    in.position = t.LocalPosition();  // placing may have moved it
+    l.unrotated = l.screenSpace && in.rotation.w == 1.0f;
+    if (l.unrotated) {
+        const glm::vec2 scale(in.scale);
+        const glm::vec2 a = glm::vec2(in.position) - scale * (l.pivot * l.size);
+        const glm::vec2 b = a + scale * l.size;
+        l.inParent.min = glm::min(a, b);
+        l.inParent.max = glm::max(a, b);
+        // A collapsed element covers nothing, not even the line it collapsed to.
+        if (scale.x == 0.0f || scale.y == 0.0f) l.inParent = Rect{glm::vec2(1.0f), glm::vec2(-1.0f)};
+    }
+    l.version = ++_versionCounter;
     return l;
 }
 
@@ -279,33 +326,30 @@ bool RectTransform::HitAt(glm::vec2 p) const {
     return anyPositive != anyNegative;
 }
 
+bool RectTransform::PointInPass(glm::vec2 screen, glm::vec2& point) const {
+    Layout& l = _layout;
+    if (!l.hasPoint) {
+        l.hasPoint = true;
+        const Affine& a = ScreenAffine();
+        const float det = a.x.x * a.y.y - a.y.x * a.x.y;
+        l.pointValid = std::abs(det) >= 1e-12f;
+        if (l.pointValid) {
+            const glm::vec2 d = screen - a.t;
+            l.point = {(a.y.y * d.x - a.y.x * d.y) / det, (a.x.x * d.y - a.x.y * d.x) / det};
+        }
+    }
+    point = l.point;
+    return l.pointValid;
+}
+
 bool RectTransform::HitInPass(glm::vec2 screen) const {
     const Layout& l = _layout;
     const RectTransform* parent = _parentRect;
-    const Transform& t = GetObject().GetTransform();
-    const glm::quat q = t.LocalRotation();
-    if (!l.screenSpace || !parent || q.w != 1.0f || parent->_layout.pass != l.pass) return HitAt(screen);
+    if (!l.unrotated || !parent || parent->_layout.pass != l.pass) return HitAt(screen);
     // The common case, an unrotated element: test in the parent's units, where the parent keeps
     // the pointer for all its children, so the element needs no screen map of its own.
-    Layout& pl = parent->_layout;
-    if (!pl.hasPoint) {
-        pl.hasPoint = true;
-        const Affine& a = parent->ScreenAffine();
-        const float det = a.x.x * a.y.y - a.y.x * a.x.y;
-        pl.pointValid = std::abs(det) >= 1e-12f;
-        if (pl.pointValid) {
-            const glm::vec2 d = screen - a.t;
-            pl.point = {(a.y.y * d.x - a.y.x * d.y) / det, (a.x.x * d.y - a.x.y * d.x) / det};
-        }
-    }
-    if (!pl.pointValid) return false;
-    const glm::vec3 s = t.LocalScale();
-    const glm::vec3 p = t.LocalPosition();
-    const glm::vec2 scale(s.x, s.y);
-    if (scale.x == 0.0f || scale.y == 0.0f) return false;  // collapsed: covers nothing
-    const glm::vec2 a = glm::vec2(p) - scale * (l.pivot * l.size);
-    const glm::vec2 b = a + scale * l.size;
-    return Inside(pl.point, glm::min(a, b), glm::max(a, b));
+    glm::vec2 p;
+    return parent->PointInPass(screen, p) && l.inParent.Contains(p);
 }
 
 }  // namespace platform

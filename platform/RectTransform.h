@@ -18,6 +18,7 @@
 #include "platform/ComponentRegistry.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
 
@@ -67,7 +68,10 @@ public:
     /// The outermost canvas above (or on) this element; nullptr when it is on none.
     Canvas* RootCanvas() const;
 
-    ~RectTransform() override { ++_lifeEpoch; }
+    ~RectTransform() override {
+        ++_lifeEpoch;
+        ++_shapeEpoch;
+    }
 
     static void Describe(TypeBuilder<RectTransform>& t) {
         t.Field("_anchorMin", &RectTransform::_anchorMin)
@@ -97,15 +101,28 @@ private:
     /// and the pointer in local units are worked out only when asked for.
     struct Layout {
         std::uint64_t pass = 0;
+        std::uint64_t version = 0;  // changes whenever the values below are worked out again
         Canvas* root = nullptr;
         bool screenSpace = false;  // under a screen-space canvas: `screen` maps local units to pixels
         bool hasScreen = false;    // `screen` is this pass's
         bool hasPoint = false;     // `point` is this pass's
         bool pointValid = false;   // the element is not collapsed, so the point exists
+        bool unrotated = false;    // screen space, not rotated: `inParent` is its rectangle
         glm::vec2 size{0.0f};
         glm::vec2 pivot{0.5f};
+        Rect inParent;             // in the parent's units
         Affine screen;
         glm::vec2 point{0.0f};  // the pass's pointer in the element's own units
+    };
+    /// What an element's layout depends on besides its own fields: when none of it changed, the
+    /// last layout stands.
+    struct Inputs {
+        std::uint64_t parentVersion = 0;
+        const RectTransform* parent = nullptr;
+        const Canvas* root = nullptr;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
     };
 
     /// A number no layout has used yet.
@@ -118,6 +135,9 @@ private:
     /// Whether the pointer at `screen` lies on the element, after Evaluate(pass). One pass tests
     /// one pointer position: the parents keep it in their own units for all their children.
     bool HitInPass(glm::vec2 screen) const;
+    /// The pass's pointer at `screen` in this element's units, after Evaluate(pass); false when
+    /// the element is collapsed (no point of it shows anywhere).
+    bool PointInPass(glm::vec2 screen, glm::vec2& point) const;
     RectTransform* ParentRect() const;
     /// Looks up the rectangle of the parent and the canvas of this object again.
     void Relink(const Transform* parent) const;
@@ -140,7 +160,10 @@ private:
     glm::vec2 _anchoredPosition{0.0f};  // the authored value; the transform holds it once laid out
     glm::vec2 _sizeDelta{100.0f};
 
+    // What a hit test reads, together: the pass's layout and what it was worked out from.
+    mutable Inputs _inputs;
     mutable Layout _layout;
+    mutable bool _dirty = true;  // a field changed: lay out again whatever the inputs say
     mutable bool _placed = false;
     mutable bool _rebase = false;  // re-parented: take the new reference point as it is
     mutable glm::vec2 _anchorRef{0.0f};  // the reference point the transform was placed against
@@ -153,6 +176,9 @@ private:
     mutable std::uint64_t _linkEpoch = 0;
 
     static inline std::uint64_t _passCounter = 0;
+    static inline std::uint64_t _versionCounter = 0;
+    // Bumped when any rectangle's fields change, one is created, or a rectangle or canvas is freed.
+    static inline std::uint64_t _shapeEpoch = 1;
     static inline std::uint64_t _lifeEpoch = 1;
 };
 

@@ -5,7 +5,6 @@
 #include "platform/Transform.h"
 #include "platform/TweenScheduler.h"
 
-
 namespace platform {
 namespace {
 

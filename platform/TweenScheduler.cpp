@@ -162,6 +162,7 @@ Tween TweenScheduler::Create(Kind kind, void* target, ObjectHandle owner, glm::v
     W(slot).from = from;
     W(slot).to = to;
     h.duration = duration > 0.0f ? duration : 0.0f;  // NaN too
+    h.inverse = h.duration > kEps ? static_cast<float>(1.0 / h.duration) : 0.0f;
     h.ease = kind == Kind::Sequence ? Ease::Linear : Ease::OutQuad;
     h.serial = NextSerial();
     // Tweens started and killed between updates leave entries behind: drop them before growing.
@@ -404,6 +405,8 @@ void TweenScheduler::Update(float dt) {
     const std::size_t count = _active.size();
     constexpr std::uint16_t kFastMask = kFloat | kStarted | kNested | kPaused | kOnUpdate | kCurve | kOwnTarget;
     for (std::size_t i = 0; i < count; ++i) {
+        // Records of tweens made apart are scattered; ask for them ahead of use.
+        if (i + 16 < count) __builtin_prefetch(entries[i + 16].hot);
         const Entry e = entries[i];
         Hot& h = *e.hot;
         if (h.serial != e.serial) {
@@ -430,17 +433,18 @@ void TweenScheduler::Update(float dt) {
             if (fast && checkedAlive) {
                 h.pos = pos;
                 h.loop = loop;
-                float u = static_cast<float>(pos / d);
+                float u = static_cast<float>(pos) * h.inverse;
+                if (h.loopType == LoopType::Yoyo && (loop & 1)) u = 1.0f - u;
+                // The ease first: nothing else is live across its call.
+                const float k = EaseInLoop(h.ease, u);
                 float a = h.from;
                 float b = h.to;
-                if (h.loopType == LoopType::Yoyo) {
-                    if (loop & 1) u = 1.0f - u;
-                } else if (h.loopType == LoopType::Incremental && loop > 0) {
+                if (h.loopType == LoopType::Incremental && loop > 0) {
                     const float by = (b - a) * static_cast<float>(loop);
                     a += by;
                     b += by;
                 }
-                const float value = Mix(a, b, EaseInLoop(h.ease, u));
+                const float value = Mix(a, b, k);
                 if (h.kind == Kind::FloatField) {
                     *static_cast<float*>(h.target) = value;
                     continue;

@@ -104,6 +104,7 @@ private:
         ObjectHandle owner;      // must be alive to write through `target`
         double pos = 0.0;        // seconds into the current loop; before the start, minus the delay left
         double duration = 0.0;   // one loop (a sequence: its length)
+        float inverse = 0.0f;    // 1 / duration for a plain tween, 0 when instant
         float from = 0.0f;       // float kinds; the others keep theirs in Warm
         float to = 0.0f;
         std::int32_t loop = 0;   // loops completed

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <vector>
 
 using namespace platform;
@@ -45,17 +46,24 @@ void BM_CrowdUpdate(benchmark::State& state) {
     World world;
     NavMeshSurface& surface = Factory(world);
     surface.BuildNavMesh();
-    // Agents walk between the two ends of the hall, crossing each other's ways.
+    // Buyers spread over the hall, each heading for a place of its own; one that gets there picks
+    // the next, so the crowd keeps walking (a fixed sequence, the same every run).
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-19.0f, 19.0f);
+    const auto somewhere = [&] {
+        glm::vec3 onMesh{0.0f};
+        while (!surface.SamplePosition({coordinate(random), 0.0f, coordinate(random)}, 0.1f, onMesh)) {}
+        return onMesh;
+    };
     std::vector<NavMeshAgent*> agents;
     std::vector<glm::vec3> goals;
     for (int i = 0; i < kAgents; ++i) {
-        const float x = -18.0f + 36.0f * static_cast<float>(i % 10) / 9.0f;
-        const bool south = i % 2 == 0;
         SceneObject& o = world.CreateObject("Buyer");
-        o.GetTransform().SetPosition({x, 0.0f, south ? -19.0f + 0.5f * (i / 20) : 19.0f - 0.5f * (i / 20)});
+        o.GetTransform().SetPosition(somewhere());
         auto* agent = o.AddComponent<NavMeshAgent>();
         agent->SetAvoidancePriority(i % 100);
-        goals.push_back({-x, 0.0f, south ? 19.0f : -19.0f});
+        agent->SetSpeed(2.0f + 3.0f * static_cast<float>(i % 4) / 3.0f);
+        goals.push_back(somewhere());
         agent->SetDestination(goals.back());
         agents.push_back(agent);
     }
@@ -66,7 +74,7 @@ void BM_CrowdUpdate(benchmark::State& state) {
         for (int i = 0; i < kAgents; ++i) {
             const glm::vec3 p = agents[i]->GetTransform().Position();
             if (glm::distance(glm::vec2(p.x, p.z), glm::vec2(goals[i].x, goals[i].z)) < 1.0f) {
-                goals[i].z = -goals[i].z;  // there: walk back
+                goals[i] = somewhere();
                 agents[i]->SetDestination(goals[i]);
             }
         }

@@ -253,6 +253,62 @@ TEST(CanvasHits, TheTopmostElementThatTakesHitsGetsThePointer) {
     EXPECT_EQ(hit ? hit->Name() : "(none)", "Label");  // the graphic hit; its button gets the events
 }
 
+TEST(CanvasHits, HitAreasFollowEveryChangeBetweenEvents) {
+    // One stage queried again and again: whatever moved since the last query shows at once.
+    Stage s;
+    auto& events = s.Events();
+    auto target = [&](glm::vec2 at) { return NameOf(events.PointerTarget(at)); };
+    ASSERT_EQ(target({540, 960}), "Button");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        glm::vec2 at;
+        const char* target;
+    };
+    Transform& button = s.button.GetTransform();
+    Transform& panel = s.panel.GetTransform();
+    const Step steps[] = {
+        {"moved by its transform", [&] { button.SetLocalPosition(button.LocalPosition() + glm::vec3(0, 200, 0)); },
+         {540, 1160}, "Button"},
+        {"not where it was", nullptr, {540, 960}, "Panel"},
+        {"grown by its scale", [&] { button.SetLocalScale({2, 2, 1}); }, {700, 1160}, "Button"},
+        {"its parent moved", [&] { panel.SetLocalPosition(panel.LocalPosition() + glm::vec3(-100, 0, 0)); },
+         {600, 1160}, "Button"},
+        {"rotated", [&] { button.SetLocalEulerAngles({0, 0, 90}); }, {440, 1250}, "Button"},
+        {"unrotated, resized by its fields",
+         [&] {
+             button.SetLocalEulerAngles({0, 0, 0});
+             button.SetLocalScale({1, 1, 1});
+             s.button.GetComponent<RectTransform>()->SetSizeDelta({400, 100});
+         },
+         {620, 1160}, "Button"},
+        {"re-anchored to the panel's top edge",
+         [&] {
+             auto* r = s.button.GetComponent<RectTransform>();
+             r->SetAnchorMin({0.5f, 1});
+             r->SetAnchorMax({0.5f, 1});
+             r->SetAnchoredPosition({0, -50});
+         },
+         {440, 1210}, "Button"},
+        {"moved to another parent, staying where it is",
+         [&] { button.SetParent(&s.canvas.GetTransform()); }, {440, 1210}, "Button"},
+        {"its old parent moving no longer moves it",
+         [&] { panel.SetLocalPosition(panel.LocalPosition() + glm::vec3(300, 0, 0)); }, {440, 1210}, "Button"},
+        {"its rectangle destroyed: it covers nothing",
+         [&] { s.world.DestroyNow(*s.button.GetComponent<RectTransform>()); }, {440, 1210}, "Back"},
+        {"the screen changed size",
+         [&] {
+             Screen::SetSize(540, 960);
+             s.world.Tick(1.0f / 60.0f);
+         },
+         {(540 + 300) * 0.5f, 900 * 0.5f}, "Panel"},
+    };
+    for (const Step& step : steps) {
+        if (step.change) step.change();
+        EXPECT_EQ(target(step.at), step.target) << step.what;
+    }
+}
+
 TEST(CanvasGroups, NestedGroupsMultiplyAlphaAndSwitchInteractionForTheirTree) {
     ScreenReset screen;
     World world;

@@ -163,8 +163,8 @@ TEST_F(NavigationTest, ObstaclesAreTheSolidActiveCollidersUnderTheSurface) {
         EXPECT_EQ(!t.surface.SamplePosition({0, 0, 0}, 0.05f, hit), c.blocksCentre);
         if (c.blocksCentre) {
             // Walkable ground keeps the agent radius (0.5) from the footprint's edge (1 from the centre),
-            // less what outline simplification takes (1.3 cells of 1/6 m).
-            EXPECT_FALSE(t.surface.SamplePosition({1.25f, 0, 0}, 0.05f, hit));
+            // less what outline simplification may take (1.3 cells of 0.2 m).
+            EXPECT_FALSE(t.surface.SamplePosition({1.2f, 0, 0}, 0.05f, hit));
             EXPECT_TRUE(t.surface.SamplePosition({1.7f, 0, 0}, 0.05f, hit));
         }
     }
@@ -188,12 +188,12 @@ TEST_F(NavigationTest, FloorIsTheActiveWalkableRectanglesUnderTheSurfaceWherever
     ASSERT_TRUE(surface.SamplePosition({40.0f, 1.5f, 0.0f}, 0.1f, hit));
     EXPECT_NEAR(hit.y, 1.5f, 0.1f) << "heights come from the floor";
     // The deck's corner points along +x once turned by 45 degrees: 2.83 m out, less the radius.
-    EXPECT_TRUE(surface.SamplePosition({41.9f, 1.5f, 0.0f}, 0.05f, hit));
+    EXPECT_TRUE(surface.SamplePosition({41.5f, 1.5f, 0.0f}, 0.05f, hit));
     EXPECT_FALSE(surface.SamplePosition({41.9f, 1.5f, 1.5f}, 0.05f, hit));
     EXPECT_FALSE(surface.SamplePosition({0.0f, 0.0f, 30.0f}, 0.5f, hit)) << "switched-off floor";
     EXPECT_FALSE(surface.SamplePosition({0.0f, 0.0f, -30.0f}, 0.5f, hit)) << "floor outside the surface";
-    // The floor's own edge is kept at the agent radius too.
-    EXPECT_TRUE(surface.SamplePosition({9.4f, 0.0f, 0.0f}, 0.05f, hit));
+    // The floor's own edge is kept at the agent radius (in whole cells: 0.6 m) too.
+    EXPECT_TRUE(surface.SamplePosition({9.3f, 0.0f, 0.0f}, 0.05f, hit));
     EXPECT_FALSE(surface.SamplePosition({9.75f, 0.0f, 0.0f}, 0.05f, hit));
 }
 
@@ -401,6 +401,28 @@ TEST_F(NavigationTest, WarpAndMovingTheObjectPlaceTheAgentAnew) {
     ASSERT_TRUE(agent.Warp({6.0f, 0.0f, 0.0f}));
     Play(3.0f);
     EXPECT_LT(Flat(At(agent), {8.0f, 0.0f, 0.0f}), 0.05f) << "a warp keeps the destination";
+}
+
+TEST_F(NavigationTest, CrowdGrowsForManyAndLargerAgentsWhoKeepTheirWay) {
+    ASSERT_TRUE(surface.BuildNavMesh());
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 60; ++i) {
+        const float z = -5.0f + static_cast<float>(i % 6) * 2.0f;
+        NavMeshAgent& a = AddAgent("Buyer", {-9.0f + static_cast<float>(i / 6) * 0.9f, 0.0f, z});
+        ASSERT_TRUE(a.SetDestination({8.0f, 0.0f, z}));
+        agents.push_back(&a);
+        if (i == 20) Play(0.5f);  // under way when the crowd has to grow
+    }
+    agents.back()->SetRadius(1.5f);  // larger than the crowd was made for
+    std::vector<float> from;
+    for (NavMeshAgent* a : agents) from.push_back(At(*a).x);
+    Play(3.0f);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(agents[i]->IsOnNavMesh());
+        EXPECT_TRUE(agents[i]->HasPath());
+        EXPECT_GT(At(*agents[i]).x - from[i], 1.0f) << "it keeps heading for its destination";
+    }
 }
 
 TEST_F(NavigationTest, LessImportantAgentsGiveWay) {
