@@ -433,8 +433,9 @@ void TweenScheduler::Update(float dt) {
             if (fast && checkedAlive) {
                 h.pos = pos;
                 h.loop = loop;
-                float u = static_cast<float>(pos) * h.inverse;
-                if (h.loopType == LoopType::Yoyo && (loop & 1)) u = 1.0f - u;
+                // Backwards in odd Yoyo loops, without a branch: which tweens are odd is a coin toss.
+                const float back = (h.loopType == LoopType::Yoyo) & loop ? 1.0f : 0.0f;
+                const float u = back + static_cast<float>(pos) * h.inverse * (1.0f - 2.0f * back);
                 // The ease first: nothing else is live across its call.
                 const float k = EaseInLoop(h.ease, u);
                 float a = h.from;
