@@ -12,7 +12,6 @@ void DemoClickLogger::OnCreate() {
         platform::Log::Errorf("DemoClickLogger on {} has no Button beside it", GetObject().Path());
         return;
     }
-    Listen(button->OnClick, [this] {
-        platform::Log::Info(_message.empty() ? GetObject().Path() + " clicked" : _message);
-    });
+    Listen(button->OnClick,
+           [this] { platform::Log::Info(_message.empty() ? GetObject().Path() + " clicked" : _message); });
 }

@@ -1,8 +1,8 @@
 #include "platform/Canvas.h"
 
 #include "platform/EventSystem.h"
-#include "platform/Screen.h"
 #include "platform/SceneObject.h"
+#include "platform/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +30,7 @@ void Canvas::OnCreate() {
 
 void Canvas::OnDestroy() {
     if (auto* rect = _rect.Get(); rect && rect->_canvas == this) rect->_canvas = nullptr;
+    ++RectTransform::_shapeEpoch;
 }
 
 void Canvas::OnActivate() { EventSystem::Of(GetObject().GetWorld()).Register(*this); }
@@ -95,8 +96,8 @@ Canvas* Canvas::RootCanvas() const {
 }
 
 void Canvas::RefreshLayout() {
-    _laidOutFor = glm::vec3(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()),
-                            RootScaleFactor());
+    _laidOutFor =
+        glm::vec3(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()), RootScaleFactor());
     if (auto* rect = _rect.Get()) rect->RefreshTree();
 }
 

@@ -103,13 +103,13 @@ private:
     int _sortingOrder = 0;
     bool _receivesPointer = true;
 
-    Ref<RectTransform> _rect;                // on the same object
-    std::uint64_t _order = 0;                // creation sequence: later canvases draw on top of equal orders
-    glm::vec3 _laidOutFor{0.0f};             // screen width, height and scale of the last layout
-    EventSystem* _eventSystem = nullptr;     // where it is registered while active
-    int _index = -1;                         // its place in that system's canvas list
-    bool _holdsTransform = false;            // the screen layout placed the transform
-    glm::vec3 _keptPosition{0.0f};           // the local transform from before that
+    Ref<RectTransform> _rect;             // on the same object
+    std::uint64_t _order = 0;             // creation sequence: later canvases draw on top of equal orders
+    glm::vec3 _laidOutFor{0.0f};          // screen width, height and scale of the last layout
+    EventSystem* _eventSystem = nullptr;  // where it is registered while active
+    int _index = -1;                      // its place in that system's canvas list
+    bool _holdsTransform = false;         // the screen layout placed the transform
+    glm::vec3 _keptPosition{0.0f};        // the local transform from before that
     glm::quat _keptRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _keptScale{1.0f};
 };

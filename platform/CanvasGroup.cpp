@@ -10,7 +10,8 @@ CANDY_COMPONENT(CanvasGroup)
 
 namespace {
 // Calls `f` with every group that counts, from `object` up to its root; stops when `f` says so.
-template <class F> void ForEachGroup(const SceneObject& object, F f) {
+template <class F>
+void ForEachGroup(const SceneObject& object, F f) {
     for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
         for (auto& c : t->Object().Components())
             if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->IsActiveAndEnabled())

@@ -19,15 +19,18 @@
 //             that lifts also exits the element it was over
 // A press that hits no interface element is cast from the main camera into the scene: the object
 // of the first collider hit gets down, drag, up and click the same way.
+//
+// Hit tests keep each element's rectangle from the last event and check, element by element,
+// that nothing it came from changed (its transform, its parent's layout, any rectangle's
+// fields): an interface at rest is not laid out again for every event.
+
+#include "platform/Object.h"
 
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
 #include <deque>
 #include <vector>
-
-#include "platform/Object.h"
 
 namespace platform {
 
@@ -82,7 +85,7 @@ private:
 
     struct Pointer {
         int id = 0;
-        bool used = false;    // the slot holds a pointer (slots are reused, never removed)
+        bool used = false;  // the slot holds a pointer (slots are reused, never removed)
         bool down = false;
         bool onWorld = false;  // the press went into the scene, not to an element
         Ref<SceneObject> press;

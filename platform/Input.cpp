@@ -11,8 +11,8 @@
 namespace platform {
 namespace {
 
-constexpr std::array<std::string_view, 12> kNamedKeys = {"up",    "down",  "left",   "right", "space", "enter",
-                                                         "escape", "tab", "backspace", "shift", "ctrl", "alt"};
+constexpr std::array<std::string_view, 12> kNamedKeys = {"up",     "down", "left",      "right", "space", "enter",
+                                                         "escape", "tab",  "backspace", "shift", "ctrl",  "alt"};
 
 enum class Fed { Down, Move, Up, Key, Stick };
 

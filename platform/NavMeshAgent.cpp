@@ -86,7 +86,7 @@ void NavMeshAgent::ApplyParameters() {
     p.height = _height;
     p.maxAcceleration = _acceleration;
     p.maxSpeed = _holding ? 0.0f : (_maxSpeedNow < 0.0f ? _speed : _maxSpeedNow);
-    p.collisionQueryRange = std::max(_radius, 0.1f) * 5.0f;
+    p.collisionQueryRange = std::max(_radius, 0.1f) * 4.0f;
     p.pathOptimizationRange = std::max(_radius, 0.1f) * 10.0f;
     const float importance = static_cast<float>(_avoidancePriority) / 99.0f;  // 0 most important
     p.separationWeight = 1.0f + 2.0f * importance;
@@ -285,7 +285,7 @@ void NavMeshAgent::BeforeStep() {
         arriving = room < 2.0f * _radius;
         // Within two radii of the path's end the crowd scales the speed down by the distance left
         // over two radii; the braking above replaces that ramp, so it is divided out.
-        ramp = std::clamp(toEnd / (2.0f * _radius), 1e-3f, 1.0f);
+        if (_radius > 0.0f) ramp = std::clamp(toEnd / (2.0f * _radius), 1e-3f, 1.0f);
     }
     const bool holding = _isStopped || arrived;
     const float maxSpeed = limit / ramp;
@@ -315,6 +315,21 @@ void NavMeshAgent::AfterStep(float dt) {
 // Lifecycle -------------------------------------------------------------------------------------
 
 void NavMeshAgent::OnActivate() {
+    // Settings may come from a level file; out of range they would break the crowd.
+    const auto keep = [this](auto& field, auto lo, auto hi, const char* name) {
+        if (field >= lo && field <= hi) return;
+        const bool below = field < lo;
+        Log::Warningf("NavMeshAgent '{}': {} {} is {} {}; using {}", GetObject().Path(), name, field,
+                      below ? "below" : "above", below ? lo : hi, below ? lo : hi);
+        field = below ? lo : hi;
+    };
+    constexpr float kMax = std::numeric_limits<float>::max();
+    keep(_speed, 0.0f, kMax, "_speed");
+    keep(_acceleration, 0.0f, kMax, "_acceleration");
+    keep(_stoppingDistance, 0.0f, kMax, "_stoppingDistance");
+    keep(_radius, 0.0f, kMax, "_radius");
+    keep(_height, 0.01f, kMax, "_height");
+    keep(_avoidancePriority, 0, 99, "_avoidancePriority");
     _navigation = &NavigationWorld::Of(GetObject().GetWorld());
     _navigation->AddAgent(*this);
     _written = GetTransform().Position();

@@ -10,7 +10,6 @@
 
 #include "platform/Component.h"
 
-#include <DetourNavMesh.h>
 #include <glm/glm.hpp>
 
 namespace platform {

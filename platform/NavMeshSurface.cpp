@@ -25,7 +25,7 @@ namespace {
 
 // A grid larger than this is almost surely a typo in a floor size or the cell size; refuse it
 // rather than stall the frame for seconds.
-constexpr long long kMaxCells = 4096LL * 4096LL;
+constexpr long long kMaxCells = 2048LL * 2048LL;
 constexpr int kQueryNodes = 2048;
 constexpr int kMinCrowdCapacity = 32;
 
@@ -81,7 +81,7 @@ void SetAvoidanceProfiles(dtCrowd& crowd) {
         p.weightToi = 0.2f + 3.3f * t;
         p.horizTime = 2.5f;
         p.gridSize = 33;
-        p.adaptiveDivs = 5;
+        p.adaptiveDivs = 4;
         p.adaptiveRings = 2;
         p.adaptiveDepth = 1;
         crowd.setObstacleAvoidanceParams(k, &p);
@@ -124,6 +124,44 @@ void CutFootprint(rcCompactHeightfield& chf, const std::vector<glm::vec2>& outli
             const rcCompactCell& c = chf.cells[x + z * chf.width];
             for (unsigned int i = c.index, end = c.index + c.count; i < end; ++i) chf.areas[i] = RC_NULL_AREA;
         }
+}
+
+/// Adds a span to every column whose cell centre lies on one of the floor triangles, at the
+/// triangle's height there. Floors are few large planes, for which this is about twice as quick
+/// as clipping each triangle against every cell.
+bool RasterizeFloor(rcContext& ctx, const std::vector<float>& verts, const std::vector<unsigned char>& areas,
+                    int mergeClimb, rcHeightfield& hf) {
+    const float ics = 1.0f / hf.cs, ich = 1.0f / hf.ch;
+    for (std::size_t t = 0; t < areas.size(); ++t) {
+        const float* v = &verts[9 * t];
+        const glm::vec3 a(v[0], v[1], v[2]), b(v[3], v[4], v[5]), c(v[6], v[7], v[8]);
+        // Barycentric weights on the floor plane; the triangle's height interpolates its corners.
+        const float det = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+        if (std::abs(det) < 1e-12f) continue;  // seen edge-on from above: no floor to stand on
+        const auto column = [&](float w, float origin, int count) {
+            return std::clamp(static_cast<int>(std::floor((w - origin) * ics)), 0, count - 1);
+        };
+        const int x0 = column(std::min({a.x, b.x, c.x}), hf.bmin[0], hf.width);
+        const int x1 = column(std::max({a.x, b.x, c.x}), hf.bmin[0], hf.width);
+        const int z0 = column(std::min({a.z, b.z, c.z}), hf.bmin[2], hf.height);
+        const int z1 = column(std::max({a.z, b.z, c.z}), hf.bmin[2], hf.height);
+        constexpr float kEdge = -1e-5f;  // a centre on the shared diagonal belongs to both halves
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                const float px = hf.bmin[0] + (static_cast<float>(x) + 0.5f) * hf.cs;
+                const float pz = hf.bmin[2] + (static_cast<float>(z) + 0.5f) * hf.cs;
+                const float wb = ((px - a.x) * (c.z - a.z) - (c.x - a.x) * (pz - a.z)) / det;
+                const float wc = ((b.x - a.x) * (pz - a.z) - (px - a.x) * (b.z - a.z)) / det;
+                if (wb < kEdge || wc < kEdge || wb + wc > 1.0f - kEdge) continue;
+                const float y = (a.y + wb * (b.y - a.y) + wc * (c.y - a.y) - hf.bmin[1]) * ich;
+                const int top = std::clamp(static_cast<int>(std::ceil(y)), 1, RC_SPAN_MAX_HEIGHT);
+                const int bottom = std::clamp(static_cast<int>(std::floor(y)), 0, top - 1);
+                if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(bottom), static_cast<unsigned short>(top),
+                               areas[t], mergeClimb))
+                    return false;
+            }
+    }
+    return true;
 }
 
 struct NewMesh {
@@ -177,8 +215,7 @@ rcCompactHeightfield* NavMeshSurface::FloorVoxels(rcContext& ctx, const std::str
     // Floor: two triangles per walkable rectangle, wound so their normal points up.
     std::vector<NavMeshWalkable*> floors;
     GetObject().GetComponentsInChildren(floors);
-    std::vector<float> verts;
-    std::vector<int> tris;
+    std::vector<float> verts;  // three corners per triangle
     std::vector<unsigned char> areas;
     const float minUp = std::cos(glm::radians(std::clamp(_agentSlope, 0.0f, 90.0f)));
     for (NavMeshWalkable* floor : floors) {
@@ -193,13 +230,11 @@ rcCompactHeightfield* NavMeshSurface::FloorVoxels(rcContext& ctx, const std::str
             }
             const float len = glm::length(n);
             if (len < 1e-8f) continue;  // a floor of no area
-            const int base = static_cast<int>(verts.size() / 3);
             for (const glm::vec3& v : {a, b, d}) verts.insert(verts.end(), {v.x, v.y, v.z});
-            tris.insert(tris.end(), {base, base + 1, base + 2});
             areas.push_back(n.y / len >= minUp - 1e-6f ? RC_WALKABLE_AREA : RC_NULL_AREA);
         }
     }
-    if (tris.empty()) {
+    if (areas.empty()) {
         Log::Warningf("NavMeshSurface '{}': no walkable floor (an active NavMeshWalkable) on it or below it", where);
         return nullptr;
     }
@@ -246,9 +281,7 @@ rcCompactHeightfield* NavMeshSurface::FloorVoxels(rcContext& ctx, const std::str
 
     RecastPtr<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
     if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return nullptr;
-    if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), areas.data(),
-                              static_cast<int>(areas.size()), *solid, cfg.walkableClimb))
-        return nullptr;
+    if (!RasterizeFloor(ctx, verts, areas, cfg.walkableClimb, *solid)) return nullptr;
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
     floor->voxels = rcAllocCompactHeightfield();
@@ -400,6 +433,8 @@ bool NavMeshSurface::ReserveAgent(float radius) {
     }
     dtFreeCrowd(_crowd);
     _crowdCapacity = std::max({needed, _crowdCapacity * 2, kMinCrowdCapacity});
+    // The crowd sizes its neighbour grid by this radius; cells for at least 1 m keep the look-ups
+    // of neighbours few.
     _crowdRadius = std::max({radius, _crowdRadius, 1.0f});
     _crowd = dtAllocCrowd();
     if (!_crowd || !_crowd->init(_crowdCapacity, _crowdRadius, _navMesh)) {
@@ -413,8 +448,8 @@ bool NavMeshSurface::ReserveAgent(float radius) {
     for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
         dtPolyRef ref;
         glm::vec3 at;
-        if (FindNearest(it->first->GetTransform().Position(), glm::vec3(kReachHorizontal, kReachVertical, kReachHorizontal),
-                        ref, at))
+        if (FindNearest(it->first->GetTransform().Position(),
+                        glm::vec3(kReachHorizontal, kReachVertical, kReachHorizontal), ref, at))
             it->first->Join(*this, at, it->second);
     }
     return true;

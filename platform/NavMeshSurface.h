@@ -1,15 +1,19 @@
 #pragma once
 // A navigation mesh built at run time from the level under this object.
 //
-// What it walks on: every active, enabled NavMeshWalkable on this object or below it.
-// What it walks around: the footprint (Collider::Footprint, the outline on the floor plane) of
-// every solid collider — not a trigger, enabled, on an active object — on this object or below
-// it, at any height, widened by `_agentRadius`. Colliders that move (on an object that carries a
-// NavMeshAgent or a Rigidbody, or below one) are not obstacles.
-// The walkable area keeps `_agentRadius` away from obstacles and from the floor's edges.
+// Floor: every active, enabled NavMeshWalkable on this object or below it (rectangles; slopes up
+// to `_agentSlope`, steps up to `_agentClimb`). Heights on the mesh lie within `_cellHeight` above
+// the floor (the lowest floor exactly).
+// Obstacles: the footprint (Collider::Footprint, its outline on the floor plane) of every solid
+// collider (not a trigger, enabled, object active) on this object or below it, at any height, as
+// in the floor-plane physics. Colliders that move are not obstacles: those on an object that
+// carries a NavMeshAgent or a Rigidbody, or below one.
+// Walkable ground keeps `_agentRadius` from every footprint, and from the floor's outer edges
+// (there rounded up to whole cells).
 //
 // BuildNavMesh() replaces the mesh at once; agents on the old mesh move onto the new one and keep
-// their destinations. The mesh serves agents while the surface is active.
+// their destinations. The floor's voxels are kept between builds and made anew only when a floor
+// or a setting changed. The mesh serves agents while the surface is active.
 
 #include "platform/Component.h"
 #include "platform/Event.h"

@@ -2,8 +2,8 @@
 
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
-#include "platform/Screen.h"
 #include "platform/SceneObject.h"
+#include "platform/Screen.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -29,6 +29,9 @@ void RectTransform::OnCreate() {
     ++_shapeEpoch;
     Evaluate(NewPass());
 }
+
+// Kept hit areas of any element may come from this one: they are worked out again.
+void RectTransform::OnDestroy() { ++_shapeEpoch; }
 
 void RectTransform::SetAnchorMin(glm::vec2 anchor) {
     _anchorMin = anchor;
@@ -180,7 +183,8 @@ const RectTransform::Layout& RectTransform::Evaluate(std::uint64_t pass) const {
             const glm::vec3 centre(screen * 0.5f, 0.0f);
             own->HoldTransform(t);
             if (t.Position() != centre) t.SetPosition(centre);
-            if (t.LocalRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            if (t.LocalRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
+                t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
             if (t.LocalScale() != glm::vec3(s)) t.SetLocalScale(glm::vec3(s));
         } else {
             next.screenSpace = false;
@@ -263,6 +267,7 @@ const RectTransform::Affine& RectTransform::ScreenAffine() const {
     const glm::vec3 p = t.LocalPosition();
     local.t = {p.x, p.y};
     // Screen space implies a screen-space parent, laid out in this pass before this element.
+    if (!_parentRect) return l.screen;
     const Affine& a = _parentRect->ScreenAffine();
     l.screen.x = a.x * local.x.x + a.y * local.x.y;
     l.screen.y = a.x * local.y.x + a.y * local.y.y;

@@ -83,6 +83,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     friend class Canvas;
@@ -110,7 +111,7 @@ private:
         bool unrotated = false;    // screen space, not rotated: `inParent` is its rectangle
         glm::vec2 size{0.0f};
         glm::vec2 pivot{0.5f};
-        Rect inParent;             // in the parent's units
+        Rect inParent;  // in the parent's units
         Affine screen;
         glm::vec2 point{0.0f};  // the pass's pointer in the element's own units
     };
@@ -165,7 +166,7 @@ private:
     mutable Layout _layout;
     mutable bool _dirty = true;  // a field changed: lay out again whatever the inputs say
     mutable bool _placed = false;
-    mutable bool _rebase = false;  // re-parented: take the new reference point as it is
+    mutable bool _rebase = false;        // re-parented: take the new reference point as it is
     mutable glm::vec2 _anchorRef{0.0f};  // the reference point the transform was placed against
     // Looked up once and kept: pointer hit tests walk every element, so they read no Ref. The
     // links are looked up again when the parent changes or a rectangle or canvas was freed
@@ -177,7 +178,8 @@ private:
 
     static inline std::uint64_t _passCounter = 0;
     static inline std::uint64_t _versionCounter = 0;
-    // Bumped when any rectangle's fields change, one is created, or a rectangle or canvas is freed.
+    // Bumped when any rectangle's fields change, one is created, or a rectangle or canvas is
+    // destroyed or freed: every kept hit area is then worked out again.
     static inline std::uint64_t _shapeEpoch = 1;
     static inline std::uint64_t _lifeEpoch = 1;
 };

@@ -123,9 +123,10 @@ ScriptedInput::Step ReadStep(const std::string& name, int line, std::string_view
         s.action = Action::Key;
         const json& key = r.Field(j, "key");
         if (!key.is_string() || !Input::IsKeyName(key.get<std::string>()))
-            r.Fail(fmt::format("\"key\" {} is not a key name (a to z, 0 to 9, up, down, left, right, space, "
-                               "enter, escape, tab, backspace, shift, ctrl, alt)",
-                               key.dump()));
+            r.Fail(
+                fmt::format("\"key\" {} is not a key name (a to z, 0 to 9, up, down, left, right, space, "
+                            "enter, escape, tab, backspace, shift, ctrl, alt)",
+                            key.dump()));
         s.key = key.get<std::string>();
         const json& down = r.Field(j, "down");
         if (!down.is_boolean()) r.Fail(fmt::format("\"down\" must be true or false, not {}", down.dump()));

@@ -41,6 +41,18 @@ void BM_NavMeshBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond);
 
+// The same with the floor changed before each build, so its voxels are made anew too.
+void BM_NavMeshBuildNewFloor(benchmark::State& state) {
+    World world;
+    NavMeshSurface& surface = Factory(world);
+    auto* floor = surface.GetObject().Find("Floor")->GetComponent<NavMeshWalkable>();
+    for (auto _ : state) {
+        floor->_size.x = floor->_size.x == 40.0f ? 39.9f : 40.0f;
+        benchmark::DoNotOptimize(surface.BuildNavMesh());
+    }
+}
+BENCHMARK(BM_NavMeshBuildNewFloor)->Unit(benchmark::kMillisecond);
+
 void BM_CrowdUpdate(benchmark::State& state) {
     constexpr int kAgents = 100;
     World world;

@@ -24,10 +24,9 @@ TEST(WowToolsTouch, GetTouchIDFindsTheFirstTouchAtTheEventsPositionElseKeepsTheE
         int expected;
     };
     const Case cases[] = {
-        {{100, 200}, 0, 4},
-        {{300, 400}, 0, 6},               // the first of two matching touches
-        {{1.000005f, 1}, 0, 2},  // squared distance 2.5e-11: the same place
-        {{1.00002f, 1}, 7, 7},   // squared distance 4e-10: another place, so the event's own id
+        {{100, 200}, 0, 4},     {{300, 400}, 0, 6},  // the first of two matching touches
+        {{1.000005f, 1}, 0, 2},                      // squared distance 2.5e-11: the same place
+        {{1.00002f, 1}, 7, 7},                       // squared distance 4e-10: another place, so the event's own id
         {{500, 500}, -1, -1},
     };
     for (const Case& c : cases) {

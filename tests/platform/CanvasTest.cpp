@@ -128,8 +128,8 @@ TEST(CanvasLayout, ScaleWithScreenSizeMatchesWidthOrHeightAndFollowsResizes) {
         float match, scale;
     };
     const Case cases[] = {
-        {540, 960, 0.0f, 0.5f},     {540, 960, 1.0f, 0.5f},     {1080, 2400, 0.0f, 1.0f},
-        {1080, 2400, 1.0f, 1.25f},  {1080, 2400, 0.5f, 1.118034f}, {2160, 1920, 0.5f, 1.4142135f},
+        {540, 960, 0.0f, 0.5f},    {540, 960, 1.0f, 0.5f},        {1080, 2400, 0.0f, 1.0f},
+        {1080, 2400, 1.0f, 1.25f}, {1080, 2400, 0.5f, 1.118034f}, {2160, 1920, 0.5f, 1.4142135f},
     };
     for (const Case& c : cases) {
         ScreenReset screen(c.width, c.height);
@@ -137,8 +137,8 @@ TEST(CanvasLayout, ScaleWithScreenSizeMatchesWidthOrHeightAndFollowsResizes) {
         auto& canvasObject = NewCanvas(world, "Canvas");
         auto* canvas = canvasObject.GetComponent<Canvas>();
         canvas->SetMatchWidthOrHeight(c.match);
-        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " match " +
-                                 std::to_string(c.match);
+        const std::string what =
+            std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(c.match);
         EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-5f) << what;
         // The canvas is the screen measured in reference units.
         EXPECT_NEAR(canvas->GetRectTransform()->Size().x, c.width / c.scale, 1e-2f) << what;
@@ -220,28 +220,43 @@ TEST(CanvasHits, TheTopmostElementThatTakesHitsGetsThePointer) {
         {"a label passes its hit to its button", nullptr, {540, 960}, "Button"},
         {"a later sibling covers an earlier one", nullptr, {700, 1200}, "Cover"},
         {"off the screen", nullptr, {2000, 50}, "(none)"},
-        {"not a raycast target", [](Stage& s) { s.cover.GetComponent<Image>()->SetRaycastTarget(false); },
-         {700, 1200}, "Panel"},
+        {"not a raycast target",
+         [](Stage& s) { s.cover.GetComponent<Image>()->SetRaycastTarget(false); },
+         {700, 1200},
+         "Panel"},
         {"a group that lets pointers through",
-         [](Stage& s) { s.panel.AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); }, {540, 960}, "Back"},
+         [](Stage& s) { s.panel.AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); },
+         {540, 960},
+         "Back"},
         {"a group switched off counts for nothing",
          [](Stage& s) {
              auto* g = s.panel.AddComponent<CanvasGroup>();
              g->SetBlocksRaycasts(false);
              g->SetEnabled(false);
          },
-         {540, 960}, "Button"},
+         {540, 960},
+         "Button"},
         {"an inactive panel", [](Stage& s) { s.panel.SetActive(false); }, {540, 960}, "Back"},
-        {"a button scaled to nothing", [](Stage& s) { s.button.GetTransform().SetLocalScale(glm::vec3(0.0f)); },
-         {540, 960}, "Panel"},
+        {"a button scaled to nothing",
+         [](Stage& s) { s.button.GetTransform().SetLocalScale(glm::vec3(0.0f)); },
+         {540, 960},
+         "Panel"},
         {"a canvas not drawn passes hits to the canvas below",
-         [](Stage& s) { s.canvas.GetComponent<Canvas>()->SetEnabled(false); }, {540, 960}, "UnderBox"},
+         [](Stage& s) { s.canvas.GetComponent<Canvas>()->SetEnabled(false); },
+         {540, 960},
+         "UnderBox"},
         {"a nested canvas not drawn",
-         [](Stage& s) { s.panel.AddComponent<Canvas>()->SetEnabled(false); }, {540, 960}, "Back"},
+         [](Stage& s) { s.panel.AddComponent<Canvas>()->SetEnabled(false); },
+         {540, 960},
+         "Back"},
         {"a canvas that receives no pointers",
-         [](Stage& s) { s.canvas.GetComponent<Canvas>()->SetReceivesPointer(false); }, {540, 960}, "UnderBox"},
+         [](Stage& s) { s.canvas.GetComponent<Canvas>()->SetReceivesPointer(false); },
+         {540, 960},
+         "UnderBox"},
         {"a higher sorting order wins over creation order",
-         [](Stage& s) { s.under.GetComponent<Canvas>()->SetSortingOrder(1); }, {540, 960}, "UnderBox"},
+         [](Stage& s) { s.under.GetComponent<Canvas>()->SetSortingOrder(1); },
+         {540, 960},
+         "UnderBox"},
     };
     for (const Case& c : cases) {
         Stage s;
@@ -256,9 +271,12 @@ TEST(CanvasHits, TheTopmostElementThatTakesHitsGetsThePointer) {
 TEST(CanvasHits, HitAreasFollowEveryChangeBetweenEvents) {
     // One stage queried again and again: whatever moved since the last query shows at once.
     Stage s;
+    auto& top = s.world.CreateObject("Top", &s.canvas.GetTransform());
+    Layout(top, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -50}, {100, 100}).GetObject().AddComponent<Image>();
     auto& events = s.Events();
     auto target = [&](glm::vec2 at) { return NameOf(events.PointerTarget(at)); };
     ASSERT_EQ(target({540, 960}), "Button");
+    ASSERT_EQ(target({540, 1870}), "Top");
     struct Step {
         const char* what;
         std::function<void()> change;
@@ -268,20 +286,35 @@ TEST(CanvasHits, HitAreasFollowEveryChangeBetweenEvents) {
     Transform& button = s.button.GetTransform();
     Transform& panel = s.panel.GetTransform();
     const Step steps[] = {
-        {"moved by its transform", [&] { button.SetLocalPosition(button.LocalPosition() + glm::vec3(0, 200, 0)); },
-         {540, 1160}, "Button"},
+        {"moved by its transform",
+         [&] { button.SetLocalPosition(button.LocalPosition() + glm::vec3(0, 200, 0)); },
+         {540, 1160},
+         "Button"},
         {"not where it was", nullptr, {540, 960}, "Panel"},
-        {"grown by its scale", [&] { button.SetLocalScale({2, 2, 1}); }, {700, 1160}, "Button"},
-        {"its parent moved", [&] { panel.SetLocalPosition(panel.LocalPosition() + glm::vec3(-100, 0, 0)); },
-         {600, 1160}, "Button"},
-        {"rotated", [&] { button.SetLocalEulerAngles({0, 0, 90}); }, {440, 1250}, "Button"},
+        {"grown by its scale",
+         [&] {
+             button.SetLocalScale({2, 2, 1});
+         },
+         {360, 1160},
+         "Button"},
+        {"its parent moved",
+         [&] { panel.SetLocalPosition(panel.LocalPosition() + glm::vec3(-100, 0, 0)); },
+         {260, 1160},
+         "Button"},
+        {"rotated",
+         [&] {
+             button.SetLocalEulerAngles({0, 0, 90});
+         },
+         {440, 1300},
+         "Button"},
         {"unrotated, resized by its fields",
          [&] {
              button.SetLocalEulerAngles({0, 0, 0});
              button.SetLocalScale({1, 1, 1});
              s.button.GetComponent<RectTransform>()->SetSizeDelta({400, 100});
          },
-         {620, 1160}, "Button"},
+         {620, 1160},
+         "Button"},
         {"re-anchored to the panel's top edge",
          [&] {
              auto* r = s.button.GetComponent<RectTransform>();
@@ -289,19 +322,25 @@ TEST(CanvasHits, HitAreasFollowEveryChangeBetweenEvents) {
              r->SetAnchorMax({0.5f, 1});
              r->SetAnchoredPosition({0, -50});
          },
-         {440, 1210}, "Button"},
+         {440, 1210},
+         "Button"},
         {"moved to another parent, staying where it is",
-         [&] { button.SetParent(&s.canvas.GetTransform()); }, {440, 1210}, "Button"},
+         [&] { button.SetParent(&s.canvas.GetTransform()); },
+         {440, 1210},
+         "Button"},
         {"its old parent moving no longer moves it",
-         [&] { panel.SetLocalPosition(panel.LocalPosition() + glm::vec3(300, 0, 0)); }, {440, 1210}, "Button"},
+         [&] { panel.SetLocalPosition(panel.LocalPosition() + glm::vec3(300, 0, 0)); },
+         {440, 1210},
+         "Button"},
         {"its rectangle destroyed: it covers nothing",
-         [&] { s.world.DestroyNow(*s.button.GetComponent<RectTransform>()); }, {440, 1210}, "Back"},
-        {"the screen changed size",
-         [&] {
-             Screen::SetSize(540, 960);
-             s.world.Tick(1.0f / 60.0f);
-         },
-         {(540 + 300) * 0.5f, 900 * 0.5f}, "Panel"},
+         [&] { s.world.DestroyNow(*s.button.GetComponent<RectTransform>()); },
+         {420, 1210},
+         "Back"},
+        {"the screen grew taller: what hangs from the top edge moves up, even before a frame passes",
+         [&] { Screen::SetSize(1080, 2400); },
+         {540, 2350},
+         "Top"},
+        {"the backdrop stays at the bottom", nullptr, {540, 1870}, "Back"},
     };
     for (const Step& step : steps) {
         if (step.change) step.change();

@@ -80,20 +80,56 @@ TEST_F(InputTest, ThePrimaryPointerWentDownOnlyInItsFrameAndOnlyForTheFirstFinge
     };
     const Step steps[] = {
         {"nothing yet", [] {}, false, {0, 0}},
-        {"first finger down", [] { Input::PointerDown(0, {10, 20}); }, true, {10, 20}},
+        {"first finger down",
+         [] {
+             Input::PointerDown(0, {10, 20});
+         },
+         true,
+         {10, 20}},
         {"held", [] {}, false, {10, 20}},
-        {"a second finger does not count", [] { Input::PointerDown(1, {500, 500}); }, false, {10, 20}},
-        {"the primary finger moves", [] { Input::PointerMove(0, {15, 25}); }, false, {15, 25}},
-        {"lifting the first leaves the second", [] { Input::PointerUp(0, {15, 25}); }, false, {15, 25}},
-        {"the second is no primary finger", [] { Input::PointerMove(1, {600, 600}); }, false, {15, 25}},
-        {"all up", [] { Input::PointerUp(1, {600, 600}); }, false, {15, 25}},
-        {"a new first finger", [] { Input::PointerDown(3, {1000, 1900}); }, true, {1000, 1900}},
+        {"a second finger does not count",
+         [] {
+             Input::PointerDown(1, {500, 500});
+         },
+         false,
+         {10, 20}},
+        {"the primary finger moves",
+         [] {
+             Input::PointerMove(0, {15, 25});
+         },
+         false,
+         {15, 25}},
+        {"lifting the first leaves the second",
+         [] {
+             Input::PointerUp(0, {15, 25});
+         },
+         false,
+         {15, 25}},
+        {"the second is no primary finger",
+         [] {
+             Input::PointerMove(1, {600, 600});
+         },
+         false,
+         {15, 25}},
+        {"all up",
+         [] {
+             Input::PointerUp(1, {600, 600});
+         },
+         false,
+         {15, 25}},
+        {"a new first finger",
+         [] {
+             Input::PointerDown(3, {1000, 1900});
+         },
+         true,
+         {1000, 1900}},
         {"mouse button after the finger lifts",
          [] {
              Input::PointerUp(3, {1000, 1900});
              Input::PointerDown(-1, {70, 80});
          },
-         true, {70, 80}},
+         true,
+         {70, 80}},
     };
     for (const Step& s : steps) {
         s.feed();
@@ -120,12 +156,12 @@ TEST_F(InputTest, KeysAndTheStickFeedTheSameTwoAxes) {
         {{"a"}, {0, 0}, -1, 0},
         {{"s", "d"}, {0, 0}, 1, -1},
         {{"up", "right"}, {0, 0}, 1, 1},
-        {{"left", "d"}, {0, 0}, 0, 0},          // opposite keys cancel
-        {{"w", "up"}, {0, 0}, 0, 1},            // two keys of one direction are one push
-        {{}, {0.25f, -0.5f}, 0.25f, -0.5f},     // the stick alone
-        {{"d"}, {0.5f, 0}, 1, 0},               // clamped to [-1, 1]
+        {{"left", "d"}, {0, 0}, 0, 0},       // opposite keys cancel
+        {{"w", "up"}, {0, 0}, 0, 1},         // two keys of one direction are one push
+        {{}, {0.25f, -0.5f}, 0.25f, -0.5f},  // the stick alone
+        {{"d"}, {0.5f, 0}, 1, 0},            // clamped to [-1, 1]
         {{"a"}, {0.25f, 0}, -0.75f, 0},
-        {{}, {3, -3}, 1, -1},                   // the stick itself is clamped
+        {{}, {3, -3}, 1, -1},  // the stick itself is clamped
     };
     for (const Case& c : cases) {
         World fresh;  // nothing held

@@ -5,6 +5,7 @@
 #include "platform/NavMeshWalkable.h"
 #include "platform/Rigidbody.h"
 #include "platform/SceneObject.h"
+#include "platform/Template.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
 
@@ -107,8 +108,9 @@ TEST_F(NavigationTest, AgentRoutesAroundAnObstaclePlacedAndRebuiltMidWay) {
         },
         [&] { return Flat(At(agent), goal) < 0.05f; });
     EXPECT_TRUE(measured);
-    // The mesh keeps the agent radius (0.5) from the wall, give or take a cell.
-    EXPECT_GT(nearestToWall, 0.5f - 0.17f);
+    // The mesh keeps the agent radius (0.5) from the wall, less what outline simplification may
+    // take (1.3 cells of 0.2 m).
+    EXPECT_GT(nearestToWall, 0.5f - 0.26f);
     EXPECT_GT(widest, 3.0f + 0.4f) << "the way round is through the gap";
     EXPECT_LT(Flat(At(agent), goal), 0.05f);
     EXPECT_TRUE(log.Lines().empty());
@@ -179,6 +181,13 @@ TEST_F(NavigationTest, FloorIsTheActiveWalkableRectanglesUnderTheSurfaceWherever
     SceneObject& shed = world.CreateObject("Shed", &level.GetTransform());
     shed.GetTransform().SetPosition({0.0f, 0.0f, 30.0f});
     shed.AddComponent<NavMeshWalkable>()->SetEnabled(false);
+    // Ramps rising along +z: 20 degrees is walkable, 60 is steeper than the agents' 45.
+    for (float tilt : {20.0f, 60.0f}) {
+        SceneObject& ramp = world.CreateObject("Ramp", &level.GetTransform());
+        ramp.GetTransform().SetPosition({tilt == 20.0f ? -40.0f : -60.0f, 2.0f, 0.0f});
+        ramp.GetTransform().SetEulerAngles({-tilt, 0.0f, 0.0f});
+        ramp.AddComponent<NavMeshWalkable>()->_size = {4.0f, 6.0f};
+    }
     SceneObject& stray = world.CreateObject("Stray");
     stray.GetTransform().SetPosition({0.0f, 0.0f, -30.0f});
     stray.AddComponent<NavMeshWalkable>();
@@ -190,6 +199,12 @@ TEST_F(NavigationTest, FloorIsTheActiveWalkableRectanglesUnderTheSurfaceWherever
     // The deck's corner points along +x once turned by 45 degrees: 2.83 m out, less the radius.
     EXPECT_TRUE(surface.SamplePosition({41.5f, 1.5f, 0.0f}, 0.05f, hit));
     EXPECT_FALSE(surface.SamplePosition({41.9f, 1.5f, 1.5f}, 0.05f, hit));
+    // One metre up the ramp; heights hold to within a cell height (0.1 m) above the floor.
+    const float rampY = 2.0f + std::tan(glm::radians(20.0f));
+    ASSERT_TRUE(surface.SamplePosition({-40.0f, rampY, 1.0f}, 0.2f, hit));
+    EXPECT_GT(hit.y, rampY - 0.01f);
+    EXPECT_LT(hit.y, rampY + 0.11f);
+    EXPECT_FALSE(surface.SamplePosition({-60.0f, 2.0f, 0.0f}, 0.5f, hit)) << "too steep";
     EXPECT_FALSE(surface.SamplePosition({0.0f, 0.0f, 30.0f}, 0.5f, hit)) << "switched-off floor";
     EXPECT_FALSE(surface.SamplePosition({0.0f, 0.0f, -30.0f}, 0.5f, hit)) << "floor outside the surface";
     // The floor's own edge is kept at the agent radius (in whole cells: 0.6 m) too.
@@ -258,6 +273,23 @@ TEST_F(NavigationTest, BadSurfacesSayWhatIsWrongAndHaveNoMesh) {
     }
 }
 
+TEST_F(NavigationTest, AgentSettingsOutOfRangeAreNamedAndKeptInRange) {
+    ASSERT_TRUE(surface.BuildNavMesh());
+    auto odd = platform::Template::Parse(
+        R"({"name": "Odd", "components": [{"type": "NavMeshAgent",
+            "fields": {"_speed": -2, "_avoidancePriority": 150, "_radius": -1}}]})",
+        "odd.json");
+    auto* agent = odd->Instantiate().GetComponent<NavMeshAgent>();
+    EXPECT_EQ(log.Count("NavMeshAgent 'Odd': _speed -2 is below 0; using 0"), 1);
+    EXPECT_EQ(log.Count("NavMeshAgent 'Odd': _avoidancePriority 150 is above 99; using 99"), 1);
+    EXPECT_EQ(log.Count("NavMeshAgent 'Odd': _radius -1 is below 0; using 0"), 1);
+    EXPECT_EQ(log.Lines().size(), 3u);
+    EXPECT_EQ(agent->AvoidancePriority(), 99);
+    ASSERT_TRUE(agent->SetDestination({5.0f, 0.0f, 0.0f}));
+    Play(0.5f);
+    EXPECT_LT(Flat(At(*agent), glm::vec3(0.0f)), 1e-4f) << "no speed, no motion";
+}
+
 TEST_F(NavigationTest, PathPendingThenRemainingDistanceAlongThePath) {
     ASSERT_TRUE(surface.BuildNavMesh());
     NavMeshAgent& agent = AddAgent("Buyer", {-5.0f, 0.0f, 0.0f});
@@ -279,10 +311,11 @@ TEST_F(NavigationTest, PathPendingThenRemainingDistanceAlongThePath) {
     EXPECT_EQ(agent.Destination(), glm::vec3(5.0f, 0.0f, 0.0f));
     EXPECT_TRUE(agent.HasPath());
 
-    // A target just off the floor's walkable edge is taken to the nearest walkable point.
+    // A target just off the floor is taken to the nearest walkable point: the edge at z = 6 less
+    // the radius in whole cells.
     ASSERT_TRUE(agent.SetDestination({5.0f, 0.0f, 7.0f}));
     Play(6.0f);
-    EXPECT_NEAR(At(agent).z, 5.5f, 0.1f);
+    EXPECT_NEAR(At(agent).z, 5.4f, 0.05f);
     EXPECT_LT(agent.RemainingDistance(), 0.01f);
 }
 

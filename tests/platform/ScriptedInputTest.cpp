@@ -43,7 +43,8 @@ TEST(ScriptedInputParse, BrokenLinesAreReportedWithTheirLineNumber) {
          "line 3: unknown action \"jump\" (expected down, move, up, click, axes or key)"},
         {R"({"action": "down", "x": 1, "y": 2})", "line 1: \"frame\" is missing"},
         {R"({"frame": -3, "action": "up", "x": 1, "y": 2})", "\"frame\" must be a whole number of at least 0, not -3"},
-        {R"({"frame": 1.5, "action": "up", "x": 1, "y": 2})", "\"frame\" must be a whole number of at least 0, not 1.5"},
+        {R"({"frame": 1.5, "action": "up", "x": 1, "y": 2})",
+         "\"frame\" must be a whole number of at least 0, not 1.5"},
         {R"({"frame": 1, "action": 4})", "\"action\" must be a string, not number"},
         {R"({"frame": 1, "action": "move", "x": "left", "y": 2})", "\"x\" must be a number, not string"},
         {R"({"frame": 1, "action": "move", "x": 1})", "\"y\" is missing"},
@@ -156,7 +157,8 @@ using Paths = std::vector<std::string>;
 TEST_F(Windows, ClickTargetsArePathsOrEndingsOfWholeNames) {
     EXPECT_EQ(Targets("GameWindow/RestartButton"), Paths{"Canvas/GameWindow/RestartButton"});
     EXPECT_EQ(Targets("Canvas/GameWindow/RestartButton"), Paths{"Canvas/GameWindow/RestartButton"});
-    EXPECT_EQ(Targets("RestartButton"), (Paths{"Canvas/GameWindow/RestartButton", "Canvas/LosingWindow/RestartButton"}));
+    EXPECT_EQ(Targets("RestartButton"),
+              (Paths{"Canvas/GameWindow/RestartButton", "Canvas/LosingWindow/RestartButton"}));
     EXPECT_EQ(Targets("tartButton"), Paths{}) << "a part of a name is no name";
     EXPECT_EQ(Targets("Window/RestartButton"), Paths{});
     EXPECT_EQ(Targets("Canvas"), Paths{"Canvas"});

@@ -120,13 +120,12 @@ TEST_F(NavigationBakerTest, LevelAuthoredAsAFileIsWalkableAroundItsMachines) {
         {"name": "Machine", "position": [0, 0, 0],
          "components": [{"type": "BoxCollider", "fields": {"_size": [2, 2, 6]}}]},
         {"name": "Area", "position": [0, 0, 4],
-         "components": [{"type": "BoxCollider", "fields": {"_size": [2, 2, 2], "_isTrigger": true}}]}
+         "components": [{"type": "BoxCollider", "fields": {"_size": [2, 2, 2], "_isTrigger": true}}]},
+        {"name": "Buyer", "position": [-6, 0, 0],
+         "components": [{"type": "NavMeshAgent", "fields": {"_speed": 5, "_stoppingDistance": 0.5}}]}
       ]})",
                                                    "level.json");
     SceneObject& root = level->Instantiate();
-    SceneObject& buyer = world.CreateObject("Buyer");
-    buyer.GetTransform().SetPosition({-6.0f, 0.0f, 0.0f});
-    auto* agent = buyer.AddComponent<NavMeshAgent>();
     world.Tick(kDt);
 
     auto* surface = root.GetComponent<NavMeshSurface>();
@@ -134,10 +133,12 @@ TEST_F(NavigationBakerTest, LevelAuthoredAsAFileIsWalkableAroundItsMachines) {
     glm::vec3 hit;
     EXPECT_FALSE(surface->SamplePosition({0.0f, 0.0f, 0.0f}, 0.1f, hit)) << "the machine is cut out";
     EXPECT_TRUE(surface->SamplePosition({0.0f, 0.0f, 4.0f}, 0.1f, hit)) << "the trigger is walkable";
+    auto* agent = root.Find("Buyer")->GetComponent<NavMeshAgent>();
+    EXPECT_EQ(agent->Speed(), 5.0f);
     ASSERT_TRUE(agent->SetDestination({6.0f, 0.0f, 0.0f}));
-    for (int i = 0; i < 600 && glm::distance(buyer.GetTransform().Position(), {6.0f, 0.0f, 0.0f}) > 0.05f; ++i)
-        world.Tick(kDt);
-    EXPECT_LT(glm::distance(buyer.GetTransform().Position(), {6.0f, 0.0f, 0.0f}), 0.05f);
+    for (int i = 0; i < 360; ++i) world.Tick(kDt);
+    EXPECT_NEAR(glm::distance(agent->GetTransform().Position(), {6.0f, 0.0f, 0.0f}), 0.5f, 0.05f)
+        << "around the machine, to its stopping distance";
     EXPECT_TRUE(log.Lines().empty());
 }
 
