@@ -117,12 +117,12 @@ TEST(ScriptedInputPlay, ActionsApplyAtTheStartOfTheirFramesCountedFromAttach) {
 namespace {
 
 // Canvas/GameWindow/RestartButton and Canvas/LosingWindow/RestartButton, side by side.
-struct Windows : ::testing::Test {
+struct ScriptedClick : ::testing::Test {
     World world;
     SceneObject& canvas = world.CreateObject("Canvas");
     int gameClicks = 0, losingClicks = 0;
 
-    Windows() {
+    ScriptedClick() {
         Screen::SetSize(1080, 1920);
         canvas.AddComponent<Canvas>();
         AddButton("GameWindow", {300, 960}, gameClicks);
@@ -154,7 +154,7 @@ using Paths = std::vector<std::string>;
 
 }  // namespace
 
-TEST_F(Windows, ClickTargetsArePathsOrEndingsOfWholeNames) {
+TEST_F(ScriptedClick, ClickTargetsArePathsOrEndingsOfWholeNames) {
     EXPECT_EQ(Targets("GameWindow/RestartButton"), Paths{"Canvas/GameWindow/RestartButton"});
     EXPECT_EQ(Targets("Canvas/GameWindow/RestartButton"), Paths{"Canvas/GameWindow/RestartButton"});
     EXPECT_EQ(Targets("RestartButton"),
@@ -165,7 +165,7 @@ TEST_F(Windows, ClickTargetsArePathsOrEndingsOfWholeNames) {
     EXPECT_EQ(Targets("Hidden"), Paths{}) << "inactive objects cannot be clicked";
 }
 
-TEST_F(Windows, AClickPressesTheCentreOfItsTargetAndAFaultyTargetStopsTheScript) {
+TEST_F(ScriptedClick, AClickPressesTheCentreOfItsTargetAndAFaultyTargetStopsTheScript) {
     auto script = ScriptedInput::Parse(R"({"frame": 0, "action": "click", "target": "GameWindow/RestartButton"}
 {"frame": 1, "action": "click", "target": "LosingWindow/RestartButton", "finger": 2}
 {"frame": 2, "action": "click", "target": "GameWindow/RestartButton"}
