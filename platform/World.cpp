@@ -329,7 +329,12 @@ void Dispatch(std::vector<Component*>& list, bool& holes, std::uint8_t hook, std
               Call call) {
     constexpr std::size_t kAhead = 8;  // components are scattered on the heap: fetch ahead of the calls
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + kAhead < list.size() && list[i + kAhead]) __builtin_prefetch(list[i + kAhead]);
+        if (i + kAhead < list.size() && list[i + kAhead]) {
+            // A component's own fields start past the base's two cache lines' worth of bookkeeping.
+            const char* ahead = reinterpret_cast<const char*>(list[i + kAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         Component* c = list[i];
         if (!c) continue;
         call(c);
