@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
 #include <sqlite3.h>
 
 #include <bit>
@@ -24,23 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Prefs;
 
-class TempDir {
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir() {
-        std::random_device rd;
-        for (;;) {
-            _path = fs::temp_directory_path() / fmt::format("candy-prefs-cmd-{}-{:08x}", ::getpid(), rd());
-            if (fs::create_directory(_path)) break;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    fs::path operator/(std::string_view name) const { return _path / name; }
-
-private:
-    fs::path _path;
+    TempDir() : testsupport::TempDir("candy-prefs-cmd") {}
 };
 
 struct Outcome {

@@ -4,6 +4,8 @@
 #include "platform/Log.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,24 +31,9 @@ using platform::LogLevel;
 using platform::RealDevice;
 using platform::RecordingDevice;
 
-class TempDir {
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir() {
-        std::random_device rd;
-        for (;;) {
-            _path = fs::temp_directory_path() / fmt::format("candy-device-{}-{:08x}", ::getpid(), rd());
-            if (fs::create_directory(_path)) break;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const fs::path& Path() const { return _path; }
-    fs::path operator/(std::string_view name) const { return _path / name; }
-
-private:
-    fs::path _path;
+    TempDir() : testsupport::TempDir("candy-device") {}
 };
 
 std::string ReadFile(const fs::path& file) {

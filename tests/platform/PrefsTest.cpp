@@ -3,6 +3,8 @@
 #include "platform/Log.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
 #include <sqlite3.h>
 
 #include <bit>
@@ -28,25 +30,9 @@ using platform::LogLevel;
 using platform::Prefs;
 using platform::PrefsError;
 
-/// A folder of its own under the system temp dir, removed with everything in it.
-class TempDir {
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir() {
-        std::random_device rd;
-        for (;;) {
-            _path = fs::temp_directory_path() / fmt::format("candy-prefs-{}-{:08x}", ::getpid(), rd());
-            if (fs::create_directory(_path)) break;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const fs::path& Path() const { return _path; }
-    fs::path operator/(std::string_view name) const { return _path / name; }
-
-private:
-    fs::path _path;
+    TempDir() : testsupport::TempDir("candy-prefs") {}
 };
 
 /// A plain SQLite connection, to see the file as it is on disk.

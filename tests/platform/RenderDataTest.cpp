@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <unistd.h>
@@ -166,25 +168,9 @@ TEST_F(RenderData, WorldBoundsFollowTheHierarchyAndTheMesh) {
     EXPECT_EQ(renderer->Mesh(), nullptr);
 }
 
-class TempDir {
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir() {
-        std::random_device rd;
-        do _path = fs::temp_directory_path() / fmt::format("candy-render-{}-{:08x}", ::getpid(), rd());
-        while (!fs::create_directory(_path));
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const fs::path& Path() const { return _path; }
-    void Write(const std::string& relative, const std::string& text) const {
-        fs::create_directories((_path / relative).parent_path());
-        std::ofstream(_path / relative) << text;
-    }
-
-private:
-    fs::path _path;
+    TempDir() : testsupport::TempDir("candy-render") {}
 };
 
 TEST_F(RenderData, MaterialsAreSharedByReferenceFromCodeAndFromAssets) {

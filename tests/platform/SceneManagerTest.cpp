@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,22 +54,9 @@ protected:
 };
 CANDY_COMPONENT(SceneTestMarker)
 
-/// A folder of its own under the system temp dir, removed with everything in it.
-class TempDir {
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir() {
-        std::random_device rd;
-        do _path = fs::temp_directory_path() / fmt::format("candy-scenes-{}-{:08x}", ::getpid(), rd());
-        while (!fs::create_directory(_path));
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const fs::path& Path() const { return _path; }
-
-private:
-    fs::path _path;
+    TempDir() : testsupport::TempDir("candy-scenes") {}
 };
 
 class SceneManagerTest : public ::testing::Test {

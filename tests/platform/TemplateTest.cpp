@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -184,26 +186,9 @@ CANDY_COMPONENT(tpltest::Spaced)
 
 namespace {
 
-/// A folder of its own under the system temp dir, removed with everything in it.
-class TempDir {
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir() {
-        std::random_device rd;
-        do _path = fs::temp_directory_path() / fmt::format("candy-templates-{}-{:08x}", ::getpid(), rd());
-        while (!fs::create_directory(_path));
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const fs::path& Path() const { return _path; }
-    void Write(const std::string& relative, const std::string& text) const {
-        fs::create_directories((_path / relative).parent_path());
-        std::ofstream(_path / relative) << text;
-    }
-
-private:
-    fs::path _path;
+    TempDir() : testsupport::TempDir("candy-templates") {}
 };
 
 class TemplateTest : public ::testing::Test {
