@@ -25,8 +25,8 @@ public:
     virtual void Play(HapticPreset preset) = 0;
 };
 
-/// A device without a vibration motor: plays nothing. The desktop build's gamepad rumble comes
-/// with the window and input back-end, which owns the SDL game controllers.
+/// A device without a vibration motor: plays nothing. The desktop's gamepad rumble is
+/// GamepadHaptics (platform/GamepadHaptics.h).
 class NoHaptics final : public Haptics {
 public:
     void Play(HapticPreset /*preset*/) override {}
