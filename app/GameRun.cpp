@@ -94,10 +94,19 @@ int RunHeadless(const RunOptions& options) {
         if (script) script->Attach(world);
         std::shared_ptr<AsyncOperation> load;
         bool started = true;
-        if (options.sceneFile.empty())
+        if (options.sceneFile.empty()) {
             load = scenes.LoadSceneAsync(0, false);
-        else
-            started = scenes.LoadSceneFile(options.sceneFile);
+        } else if ((started = scenes.LoadSceneFile(options.sceneFile))) {
+            // A scene file that loads replaces the world's first, empty scene in the first frame's
+            // start; one that does not leaves it loaded. Checked then, while that scene still exists.
+            Scene* empty = &world.ActiveScene();
+            bool checked = false;
+            world.AddPhaseHook(Phase::FrameStart, [&, empty] {
+                if (checked) return;
+                checked = true;
+                if (empty->IsLoaded()) started = false;
+            });
+        }
         for (int frame = 0; started && frame < options.frames && !world.QuitRequested(); ++frame) {
             world.Tick(options.dt);
             // The first scene is built in the first frame: a run without it is not a run.

@@ -118,11 +118,13 @@ TEST_F(CommandLineTest, BadArgumentsAndUnusableFoldersAreReported) {
         std::string says;
     };
     { std::ofstream(dir / "file") << "x"; }
+    { std::ofstream(dir / "broken.json") << "{\"name\": 3"; }
     const Case cases[] = {
         {"--headless --frames -3", 2, "--frames"},
         {"--headless --dt zero", 2, "--dt"},
         {"--headless --bogus", 2, "--bogus"},
         {"--headless --scene '" + (dir / "none.json").string() + "'", 2, "none.json"},
+        {"--headless --frames 3 --scene '" + (dir / "broken.json").string() + "' " + DataDir(), 2, "broken.json"},
         {"prefs frobnicate " + DataDir(), 2, "frobnicate"},
         {"--headless --data-dir '" + (dir / "file" / "sub").string() + "'", 1, (dir / "file").string()},
         {"", 2, "--headless"},
