@@ -99,9 +99,7 @@ int RunHeadless(const RunOptions& options) {
         } else if ((started = scenes.LoadSceneFile(options.sceneFile))) {
             // A scene file that loads replaces the world's first, empty scene in the first frame's
             // start; one that does not leaves it loaded. Checked then, while that scene still exists.
-            Scene* empty = &world.ActiveScene();
-            bool checked = false;
-            world.AddPhaseHook(Phase::FrameStart, [&, empty] {
+            world.AddPhaseHook(Phase::FrameStart, [&started, empty = &world.ActiveScene(), checked = false]() mutable {
                 if (checked) return;
                 checked = true;
                 if (empty->IsLoaded()) started = false;
