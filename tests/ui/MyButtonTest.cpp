@@ -13,6 +13,8 @@
 #include "platform/World.h"
 #include "tests/ui/InFrame.h"
 
+#include "tests/ui/ButtonFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,15 +29,7 @@ using platform::World;
 // Frames of 1/16 s add up exactly: each 0.25 s scale stage is 4 frames.
 constexpr float kFrame = 1.0f / 16;
 
-struct MyButtonTest : ::testing::Test {
-    void SetUp() override {
-        platform::Prefs::SetCurrent(&prefs);
-        platform::Haptics::SetCurrent(&haptics);
-    }
-    void TearDown() override {
-        platform::Haptics::SetCurrent(nullptr);
-        platform::Prefs::SetCurrent(nullptr);
-    }
+struct MyButtonTest : ButtonFixture {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Tick(kFrame);
     }
@@ -51,9 +45,6 @@ struct MyButtonTest : ::testing::Test {
     void Act(std::function<void()> action) { testing_ui::InFrame(world, kFrame, std::move(action)); }
     float Scale() const { return object.GetTransform().LocalScale().x; }
 
-    platform::Prefs prefs;
-    platform::RecordingHaptics haptics;
-    World world;
     std::unique_ptr<platform::Template> tpl = platform::Template::Parse(R"({"name": "UI",
         "components": [{"type": "Canvas"}],
         "children": [{"name": "RestartButton",

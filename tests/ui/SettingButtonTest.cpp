@@ -12,6 +12,8 @@
 #include "tests/ui/InFrame.h"
 #include "ui/HideSettingsButton.h"
 
+#include "tests/ui/ButtonFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,15 +26,7 @@ using platform::World;
 constexpr float kFrame = 1.0f / 16;
 constexpr const char* kDebugLine = "ShowMediationDebugger";
 
-struct SettingButtonTest : ::testing::Test {
-    void SetUp() override {
-        platform::Prefs::SetCurrent(&prefs);
-        platform::Haptics::SetCurrent(&haptics);
-    }
-    void TearDown() override {
-        platform::Haptics::SetCurrent(nullptr);
-        platform::Prefs::SetCurrent(nullptr);
-    }
+struct SettingButtonTest : ButtonFixture {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Tick(kFrame);
     }
@@ -40,10 +34,7 @@ struct SettingButtonTest : ::testing::Test {
     bool MenuTakesTouches() const { return menu.Interactable() && menu.BlocksRaycasts(); }
     glm::vec2 Centre() const { return object.GetComponent<platform::RectTransform>()->ScreenRect().Center(); }
 
-    platform::Prefs prefs;
-    platform::RecordingHaptics haptics;
     platform::CaptureLog log;
-    World world;
     // The menu starts closed: transparent and taking no touches; its close button sits inside it,
     // above the settings button.
     std::unique_ptr<platform::Template> tpl = platform::Template::Parse(R"({"name": "UI",

@@ -8,6 +8,8 @@
 #include "platform/Template.h"
 #include "platform/World.h"
 
+#include "tests/ui/ButtonFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,22 +19,11 @@ namespace {
 
 using platform::World;
 
-struct VibroButtonTest : ::testing::Test {
-    void SetUp() override {
-        platform::Prefs::SetCurrent(&prefs);
-        platform::Haptics::SetCurrent(&haptics);
-    }
-    void TearDown() override {
-        platform::Haptics::SetCurrent(nullptr);
-        platform::Prefs::SetCurrent(nullptr);
-    }
+struct VibroButtonTest : ButtonFixture {
     const std::string& Picture(platform::SceneObject& o) const {
         return o.Find("Icon")->GetComponent<platform::Image>()->Sprite();
     }
 
-    platform::Prefs prefs;
-    platform::RecordingHaptics haptics;
-    World world;
     std::unique_ptr<platform::Template> tpl = platform::Template::Parse(R"({"name": "VibroButton",
         "components": [{"type": "Image"}, {"type": "Button"},
           {"type": "VibroButton", "fields": {"_targetImage": {"ref": "icon"}, "_onImage": "vibro_on",
