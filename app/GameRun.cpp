@@ -1,5 +1,6 @@
 #include "app/GameRun.h"
 
+#include "flow/LaunchOptions.h"
 #include "platform/DeviceFiles.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -72,6 +73,8 @@ int RunHeadless(const RunOptions& options) {
     }
     Prefs::SetCurrent(&*prefs);
     Random::Seed(options.seed);
+    LaunchOptions::SetDevPanel(options.devPanel);
+    LaunchOptions::SetSceneLevels(options.sceneLevels);
     Screen::SetSize(options.screenWidth, options.screenHeight);
 
     std::optional<ScriptedInput> script;

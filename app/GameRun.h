@@ -17,6 +17,8 @@ struct RunOptions {
     std::filesystem::path inputFile; // empty: no scripted input
     int screenWidth = 1080;          // pixels
     int screenHeight = 1920;
+    bool devPanel = false;           // the developer panel's switch, for this run
+    bool sceneLevels = false;        // scene-based levels instead of level templates, for this run
 };
 
 /// Reads a screen size written "WxH" (whole pixels, 1 to 16384 each). Returns an error message

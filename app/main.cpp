@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     app.add_option("--input", inputFile, "Play the input in this file of JSON lines (headless runs)")
         ->check(CLI::ExistingFile);
     app.add_option("--screen", screen, "Screen size in pixels, WIDTHxHEIGHT (default 1080x1920)");
+    app.add_flag("--dev-panel", options.devPanel, "Switch the in-game developer panel on for this run");
+    app.add_flag("--scene-levels", options.sceneLevels, "Load levels as scenes instead of level templates for this run");
 
     std::vector<std::string> prefsWords;
     CLI::App* prefs = AddPrefsSubcommand(app, prefsWords);

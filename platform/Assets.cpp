@@ -144,6 +144,12 @@ const void* Assets::LoadDataByType(const DataAssetType& type) {
     return Load(found.front(), type);
 }
 
+bool Assets::HasData(const DataAssetType& type) {
+    for (auto& f : Index())
+        if (f->type == type.name) return true;
+    return false;
+}
+
 const void* Assets::GetData(const DataAssetType* type, const std::type_info& cpp, std::string_view name) {
     if (!type) {
         Log::Errorf("{} is not a registered data asset type", TypeDisplayName(cpp));

@@ -33,6 +33,12 @@ public:
         return static_cast<const T*>(FindData(DataAssetTypes::TypeOf<T>(), typeid(T)));
     }
 
+    /// Whether any data asset of type T exists (loaded or not).
+    template <class T> static bool HasAssetOfType() {
+        const auto* type = DataAssetTypes::TypeOf<T>();
+        return type && HasData(*type);
+    }
+
     /// The template at `path` (below the root), compiled on first use. Throws AssetError.
     static const platform::Template& Template(std::string_view path);
 
@@ -43,6 +49,7 @@ public:
 private:
     static const void* GetData(const DataAssetType* type, const std::type_info& cpp, std::string_view name);
     static const void* FindData(const DataAssetType* type, const std::type_info& cpp);
+    static bool HasData(const DataAssetType& type);
 };
 
 }  // namespace platform

@@ -184,6 +184,13 @@ std::string SceneManager::ScenePathByBuildIndex(int buildIndex) const {
     return _state->scenes[static_cast<std::size_t>(buildIndex)];
 }
 
+int SceneManager::BuildIndexByScenePath(std::string_view scenePath) const {
+    const auto& scenes = _state->scenes;
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i] == scenePath) return static_cast<int>(i);
+    return -1;
+}
+
 bool SceneManager::LoadScene(int buildIndex) {
     if (!_state->InList(buildIndex, "LoadScene")) return false;
     _state->loads.push_back(

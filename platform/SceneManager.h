@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -34,6 +35,9 @@ public:
     int BuildListSize() const;
     /// The scene file at `buildIndex`, as the build list names it; empty outside the list.
     std::string ScenePathByBuildIndex(int buildIndex) const;
+    /// The build index of the scene file `scenePath` as the build list names it; -1 when it is
+    /// not in the list.
+    int BuildIndexByScenePath(std::string_view scenePath) const;
 
     /// At the start of the next frame, replaces every loaded scene but the persistent one with
     /// the scene at `buildIndex`, which becomes active. An index outside the list logs an error

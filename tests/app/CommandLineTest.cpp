@@ -1,38 +1,24 @@
 // The executable end to end: headless runs, the data folder, the saved store, bad arguments.
 
+#include "tests/support/RunGame.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out;  // standard output and standard error together
-};
+using Result = testsupport::RunResult;
+using testsupport::RunGame;
 
-// Runs the game with `args` (already quoted for the shell), capturing what it prints.
-Result Game(const std::string& args) {
-    std::string command = std::string("'") + CANDY_EXECUTABLE + "' " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
-    int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+Result Game(const std::string& args) { return RunGame(args); }
 
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -58,9 +44,11 @@ struct CommandLineTest : ::testing::Test {
 }  // namespace
 
 TEST_F(CommandLineTest, HeadlessRunsRepeatExactlyForTheSameSeed) {
-    Result a = Game("--headless --frames 200 --seed 3 " + DataDir("a"));
-    Result b = Game("--headless --frames 200 --seed 3 " + DataDir("b"));
-    Result c = Game("--headless --frames 200 --seed 4 " + DataDir("c"));
+    // The demo scene logs where its random numbers put things.
+    const std::string demo = std::string(" --scene '") + CANDY_DEFAULT_ASSETS_DIR + "/scenes/Demo.json' ";
+    Result a = Game("--headless --frames 200 --seed 3" + demo + DataDir("a"));
+    Result b = Game("--headless --frames 200 --seed 3" + demo + DataDir("b"));
+    Result c = Game("--headless --frames 200 --seed 4" + demo + DataDir("c"));
     ASSERT_EQ(a.code, 0) << a.out;
     EXPECT_FALSE(a.out.empty());
     EXPECT_EQ(a.out, b.out);
@@ -71,7 +59,7 @@ TEST_F(CommandLineTest, HeadlessRunsRepeatExactlyForTheSameSeed) {
     EXPECT_NE(log.find("] " + firstLine + "\n"), std::string::npos) << log;
     EXPECT_EQ(log.rfind("[", 0), 0u);
     // A second run keeps the previous log as .1.
-    ASSERT_EQ(Game("--headless --frames 10 " + DataDir("a")).code, 0);
+    ASSERT_EQ(Game("--headless --frames 10" + demo + DataDir("a")).code, 0);
     EXPECT_EQ(ReadFile(dir / "a" / "candy-factory.log.1"), log);
 }
 
@@ -136,6 +124,7 @@ TEST_F(CommandLineTest, BadArgumentsAndUnusableFoldersAreReported) {
     }
     Result help = Game("--help");
     EXPECT_EQ(help.code, 0);
-    for (const char* option : {"--headless", "--frames", "--dt", "--seed", "--data-dir", "--assets", "--scene", "prefs"})
+    for (const char* option : {"--headless", "--frames", "--dt", "--seed", "--data-dir", "--assets", "--scene", "--dev-panel",
+                               "--scene-levels", "prefs"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }

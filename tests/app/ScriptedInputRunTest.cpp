@@ -1,11 +1,10 @@
 // Scripted input end to end: the executable runs a fixture scene headless, plays a script, and
 // clicks its buttons; broken scripts and screen sizes stop it with exit code 2.
 
+#include "tests/support/RunGame.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -15,16 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int code;
-    std::string out;  // standard output and standard error together
-};
-
-int Occurrences(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
+using testsupport::Occurrences;
+using testsupport::RunResult;
 
 struct ScriptedInputRun : ::testing::Test {
     fs::path dir;
@@ -42,17 +33,9 @@ struct ScriptedInputRun : ::testing::Test {
     RunResult Play(const std::string& script, const std::string& extra = "") const {
         const fs::path file = dir / "input.jsonl";
         std::ofstream(file) << script;
-        const std::string command = std::string("'") + CANDY_EXECUTABLE + "' --headless --frames 8 --data-dir '" +
-                                    (dir / "data").string() + "' --scene '" + CANDY_TEST_FIXTURES +
-                                    "/scenes/ClickButtons.json' --input '" + file.string() + "' " + extra + " 2>&1";
-        RunResult r{-1, {}};
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return r;
-        std::array<char, 4096> buffer{};
-        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        return testsupport::RunGame("--headless --frames 8 --data-dir '" + (dir / "data").string() + "' --scene '" +
+                                    CANDY_TEST_FIXTURES + "/scenes/ClickButtons.json' --input '" + file.string() + "' " +
+                                    extra);
     }
 };
 

@@ -1,0 +1,43 @@
+#pragma once
+// The developer panel: a column of options under a canvas group. It closes through its close
+// button, and after an option marked to close it has acted.
+
+#include "devpanel/DevOption.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Event.h"
+#include "platform/Object.h"
+#include "ui/CanvasGroupBased.h"
+#include "ui/MyButton.h"
+
+#include <vector>
+
+class DevPanelWindow : public UI::CanvasGroupBased {
+public:
+    /// Enable(false, -1, -1).
+    void DisableWindow();
+    /// Hides the window when `devOption` is marked to close it.
+    void CheckOption(DevOption* devOption);
+
+    /// The options found at creation.
+    std::vector<DevOption*> DevOptions() const;
+
+    static void Describe(platform::TypeBuilder<DevPanelWindow>& t) {
+        t.Inherit<UI::CanvasGroupBased>().Field("_closeButton", &DevPanelWindow::_closeButton);
+    }
+
+    platform::Ref<MyButton> _closeButton;
+
+protected:
+    /// Base step; takes the options below the window that are active now; listens to the close
+    /// button.
+    void OnCreate() override;
+    /// Listens to every option. The group's touch flags are brought in line with IsShown(): a
+    /// touch switch due while the window was inactive never ran.
+    void OnActivate() override;
+    /// Stops listening to the options.
+    void OnDeactivate() override;
+
+private:
+    std::vector<platform::Ref<DevOption>> _devOptions;
+    std::vector<platform::Connection> _optionConnections;
+};

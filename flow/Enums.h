@@ -1,0 +1,15 @@
+#pragma once
+// The game's shared enumerations.
+
+class Enums {
+public:
+    Enums() = delete;
+
+    /// Kinds of carried goods; Money is what a build site is paid with.
+    enum class ResourceType { Money = 0, Sugar, Strawberry, Honey, Caramel, FruitCaramel, SoftCaramel };
+
+    /// Outcomes an ad-network adapter reports.
+    enum class AdsResult { None = 0, Success, NotAvailable, Start, Fail, Watched, Canceled, Clicked };
+
+    enum class Axis { X = 0, Y, Z };
+};

@@ -1,0 +1,5 @@
+#include "flow/PrefabBasedLevelHolder.h"
+
+#include "platform/ComponentRegistry.h"
+
+CANDY_COMPONENT(PrefabBasedLevelHolder)

@@ -1,0 +1,3 @@
+#include "flow/PrefabsContainer.h"
+
+CANDY_DATA_ASSET(PrefabsContainer)

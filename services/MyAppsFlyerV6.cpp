@@ -1,0 +1,5 @@
+#include "services/MyAppsFlyerV6.h"
+
+#include "platform/ComponentRegistry.h"
+
+CANDY_COMPONENT(Quillmoor::Scripts::Publishers::MyAppsFlyerV6)

@@ -1,0 +1,3 @@
+#include "services/MyFlurry.h"
+
+CANDY_COMPONENT(Quillmoor::Scripts::Publishers::MyFlurry)

@@ -1,0 +1,37 @@
+#pragma once
+// Runs the built executable through the shell and keeps what it printed and its exit code.
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace testsupport {
+
+struct RunResult {
+    int code = -1;
+    std::string out;  // standard output and standard error together
+};
+
+/// Runs `candy-factory` with `args`, already quoted for the shell.
+inline RunResult RunGame(const std::string& args) {
+    const std::string command = std::string("'") + CANDY_EXECUTABLE + "' " + args + " 2>&1";
+    RunResult r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+/// Non-overlapping occurrences of `part` in `text`.
+inline int Occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+}  // namespace testsupport
