@@ -422,16 +422,16 @@ template <class S> const TypeInfo& TypeInfoOf() {
 
 /// Registers a component type under its class name, for scene and template files.
 #define CANDY_COMPONENT(T)                                                                                  \
-    [[maybe_unused]] static const bool CANDY_REGISTRY_CAT(candyComponentRegistered_, __LINE__) = \
+    [[maybe_unused]] static const bool CANDY_REGISTRY_CAT(candyComponentRegistered_, __COUNTER__) = \
         ::platform::ComponentRegistry::Register<T>(#T);
 
 /// Registers a data asset type under its class name, for files in `<assets>/data/`.
 #define CANDY_DATA_ASSET(T)                                                                                 \
-    [[maybe_unused]] static const bool CANDY_REGISTRY_CAT(candyDataAssetRegistered_, __LINE__) = \
+    [[maybe_unused]] static const bool CANDY_REGISTRY_CAT(candyDataAssetRegistered_, __COUNTER__) = \
         ::platform::DataAssetTypes::Register<T>(#T);
 
 /// Names the values of an enum for files, once in a .cpp:
 ///   CANDY_ENUM_NAMES(Mode, {"Slow", Mode::Slow}, {"Fast", Mode::Fast})
 #define CANDY_ENUM_NAMES(E, ...)                                                                            \
-    [[maybe_unused]] static const bool CANDY_REGISTRY_CAT(candyEnumNamesRegistered_, __LINE__) = \
+    [[maybe_unused]] static const bool CANDY_REGISTRY_CAT(candyEnumNamesRegistered_, __COUNTER__) = \
         ::platform::RegisterEnumNames<E>({__VA_ARGS__});

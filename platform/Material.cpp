@@ -11,14 +11,14 @@ CANDY_DATA_ASSET(Material)
 
 namespace {
 
-struct Registry {
+struct MaterialRegistry {
     std::map<std::string, std::shared_ptr<Material>, std::less<>> made;  // by name
     // One shared instance per loaded asset: the asset keeps the authored values.
     std::map<const void*, std::shared_ptr<Material>> loaded;
 };
 
-Registry& Materials() {
-    static Registry registry;
+MaterialRegistry& Materials() {
+    static MaterialRegistry registry;
     return registry;
 }
 

@@ -109,11 +109,11 @@ Mesh Rounded(std::string name, float radius, float stretch, int segments, int ri
     return b.Finish(std::move(name));
 }
 
-using Registry = std::map<std::string, std::unique_ptr<Mesh>, std::less<>>;
+using MeshRegistry = std::map<std::string, std::unique_ptr<Mesh>, std::less<>>;
 
-Registry& Meshes() {
-    static Registry registry = [] {
-        Registry r;
+MeshRegistry& Meshes() {
+    static MeshRegistry registry = [] {
+        MeshRegistry r;
         auto add = [&](Mesh m) {
             auto name = m.Name();
             r.emplace(std::move(name), std::make_unique<Mesh>(std::move(m)));

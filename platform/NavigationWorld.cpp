@@ -12,7 +12,7 @@
 namespace platform {
 namespace {
 
-std::unordered_map<const World*, NavigationWorld*>& Registry() {
+std::unordered_map<const World*, NavigationWorld*>& NavigationWorlds() {
     static std::unordered_map<const World*, NavigationWorld*> registry;
     return registry;
 }
@@ -34,15 +34,15 @@ NavigationWorld& NavigationWorld::Of(World& world) {
 }
 
 NavigationWorld* NavigationWorld::Find(const World& world) {
-    auto it = Registry().find(&world);
-    return it == Registry().end() ? nullptr : it->second;
+    auto it = NavigationWorlds().find(&world);
+    return it == NavigationWorlds().end() ? nullptr : it->second;
 }
 
-NavigationWorld::NavigationWorld(World& world) : _world(&world) { Registry()[_world] = this; }
+NavigationWorld::NavigationWorld(World& world) : _world(&world) { NavigationWorlds()[_world] = this; }
 
 NavigationWorld::~NavigationWorld() {
-    auto it = Registry().find(_world);
-    if (it != Registry().end() && it->second == this) Registry().erase(it);
+    auto it = NavigationWorlds().find(_world);
+    if (it != NavigationWorlds().end() && it->second == this) NavigationWorlds().erase(it);
 }
 
 void NavigationWorld::AddSurface(NavMeshSurface& surface) {

@@ -23,7 +23,7 @@ struct WorldEntry {
     const World* world;
     PhysicsWorld* physics;
 };
-std::vector<WorldEntry>& Registry() {
+std::vector<WorldEntry>& PhysicsWorlds() {
     static std::vector<WorldEntry> registry;
     return registry;
 }
@@ -85,11 +85,11 @@ PhysicsWorld::PhysicsWorld(World& world)
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    std::erase_if(Registry(), [this](const WorldEntry& e) { return e.physics == this; });
+    std::erase_if(PhysicsWorlds(), [this](const WorldEntry& e) { return e.physics == this; });
 }
 
 PhysicsWorld* PhysicsWorld::Find(const World& world) {
-    for (const WorldEntry& e : Registry())
+    for (const WorldEntry& e : PhysicsWorlds())
         if (e.world == &world) return e.physics;
     return nullptr;
 }
@@ -99,7 +99,7 @@ PhysicsWorld& PhysicsWorld::Of(World& world) {
     // The world's step hook owns the physics, so it goes when the world's hooks go, after every
     // object (and so every collider) has been taken down.
     std::shared_ptr<PhysicsWorld> physics(new PhysicsWorld(world));
-    Registry().push_back({&world, physics.get()});
+    PhysicsWorlds().push_back({&world, physics.get()});
     World* w = &world;
     world.AddPhaseHook(Phase::FixedStep, [physics, w] { physics->Step(w->FixedDeltaTime()); });
     return *physics;

@@ -6,7 +6,7 @@
 namespace Quillmoor::Scripts {
 
 void MyVibration::Haptic(MyHapticTypes hapticType) {
-    if (!Settings::VibrationEnabled()) return;
+    if (!::Settings::VibrationEnabled()) return;
     VibrationHandler::Instance().AddVibration(hapticType);
 }
 

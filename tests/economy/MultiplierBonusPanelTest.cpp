@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace multiplier_bonus_panel_test {
 
 using MoveType = MultiplierBonusPanel::MoveType;
 
@@ -280,4 +280,4 @@ TEST_F(MultiplierBonusPanelTest, RecalculateRangesIgnoresARangeOfAnotherList) {
     EXPECT_EQ(Range(1), glm::vec2(0, 90));
 }
 
-}  // namespace
+}  // namespace multiplier_bonus_panel_test

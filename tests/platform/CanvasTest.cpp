@@ -25,7 +25,7 @@
 
 using namespace platform;
 
-namespace {
+namespace canvas_test {
 
 constexpr float kDt = 1.0f / 60.0f;
 
@@ -86,7 +86,6 @@ void ExpectRect(const RectTransform::Rect& r, glm::vec2 min, glm::vec2 max, cons
 
 std::string NameOf(const SceneObject* o) { return o ? o->Name() : "(none)"; }
 
-}  // namespace
 
 TEST(CanvasLayout, AnchorsPivotAndSizePlaceRectanglesInScreenPixels) {
     ScreenReset screen;
@@ -182,7 +181,6 @@ TEST(CanvasLayout, RotatedAndCollapsedElementsHitWhereTheyShow) {
     EXPECT_FALSE(rect->ContainsScreenPoint({540, 960}));
 }
 
-namespace {
 
 // A screen with a full-screen backdrop, a panel holding a labelled button, a cover overlapping the
 // panel's corner, and a second canvas sorted below the first though created after it.
@@ -205,7 +203,6 @@ struct Stage {
     EventSystem& Events() { return EventSystem::Of(world); }
 };
 
-}  // namespace
 
 TEST(CanvasHits, TheTopmostElementThatTakesHitsGetsThePointer) {
     struct Case {
@@ -582,3 +579,5 @@ TEST(CanvasControls, ImageFillIsClampedAndElementsGetTheirRectangle) {
     auto& loose = world.CreateObject("Loose");  // on no canvas
     EXPECT_FALSE(loose.AddComponent<Image>()->IsDrawn());
 }
+
+}  // namespace canvas_test

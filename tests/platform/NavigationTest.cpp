@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace navigation_test {
 
 using platform::BoxCollider;
 using platform::CaptureLog;
@@ -485,4 +485,4 @@ TEST_F(NavigationTest, LessImportantAgentsGiveWay) {
     }
 }
 
-}  // namespace
+}  // namespace navigation_test

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace render_data_test {
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -347,4 +347,4 @@ TEST_F(RenderCamera, OrthographicSizeIsHalfTheViewHeightAndTheScreenSetsTheAspec
     ExpectNear(ray.direction, {0, 0, 1}, "orthographic rays run along the view");
 }
 
-}  // namespace
+}  // namespace render_data_test

@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace scene_manager_test {
 
 namespace fs = std::filesystem;
 using platform::Assets;
@@ -304,4 +304,4 @@ TEST_F(SceneManagerTest, BrokenBuildListIsReported) {
     }
 }
 
-}  // namespace
+}  // namespace scene_manager_test

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace template_test {
 
 namespace fs = std::filesystem;
 using platform::Assets;
@@ -177,14 +177,14 @@ public:
 };
 CANDY_COMPONENT(TplDerivedLink)
 
-}  // namespace
+}  // namespace template_test
 
 namespace tpltest {
 class Spaced : public platform::Component {};
 }  // namespace tpltest
 CANDY_COMPONENT(tpltest::Spaced)
 
-namespace {
+namespace template_test {
 
 class TempDir : public testsupport::TempDir {
 public:
@@ -546,4 +546,4 @@ TEST_F(TemplateTest, TemplateReferencesLoadOnUse) {
     EXPECT_TRUE(log.Contains("empty template reference"));
 }
 
-}  // namespace
+}  // namespace template_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace my_analytics_manager_test {
 
 using platform::CaptureLog;
 using platform::Prefs;
@@ -324,4 +324,4 @@ TEST(MyAnalyticsEventTest, HandlersChangedDuringARaiseFollowTheEventRules) {
     added.Disconnect();  // after a reset: harmless
 }
 
-}  // namespace
+}  // namespace my_analytics_manager_test

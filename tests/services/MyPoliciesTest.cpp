@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace my_policies_test {
 
 using platform::Prefs;
 using platform::Ref;
@@ -301,4 +301,4 @@ TEST_F(MyPoliciesTest, ThePopupStartsHiddenSitsAboveTheScreensAndEveryButtonIsTa
     EXPECT_TRUE(acceptedByPopup);
 }
 
-}  // namespace
+}  // namespace my_policies_test

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-namespace {
+namespace project_setup_test {
 
 using platform::Ref;
 using platform::SceneObject;
@@ -115,4 +115,4 @@ TEST(KeepAcrossScenes, TheKeptOneDoesNotOutliveItsWorld) {
     EXPECT_FALSE(services.IsDestroyed()) << "a new world keeps its own";
 }
 
-}  // namespace
+}  // namespace project_setup_test

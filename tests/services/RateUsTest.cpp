@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace rate_us_test {
 
 using platform::Prefs;
 using platform::SceneObject;
@@ -302,4 +302,4 @@ TEST_F(RateUsTest, ThePopupSitsAboveTheScreensWithEveryStarAndTheCloseButtonTapp
     EXPECT_EQ(events.PointerTarget({20.0f, 20.0f}), &root) << "the popup keeps taps off the game below";
 }
 
-}  // namespace
+}  // namespace rate_us_test

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace canvas_based_window_test {
 
 using platform::Canvas;
 using platform::CanvasGroup;
@@ -105,4 +105,4 @@ TEST_F(CanvasBasedWindowTest, AWindowWithoutCanvasOrGroupIsReported) {
     EXPECT_FALSE(w->IsShown());
 }
 
-}  // namespace
+}  // namespace canvas_based_window_test

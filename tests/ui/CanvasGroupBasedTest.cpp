@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace canvas_group_based_test {
 
 using platform::CanvasGroup;
 using platform::World;
@@ -45,11 +45,11 @@ private:
     }
 };
 
-}  // namespace
+}  // namespace canvas_group_based_test
 
-CANDY_COMPONENT(ProbeWindow)
+CANDY_COMPONENT(canvas_group_based_test::ProbeWindow)
 
-namespace {
+namespace canvas_group_based_test {
 
 struct CanvasGroupBasedTest : ::testing::Test {
     World world;
@@ -169,4 +169,5 @@ TEST_F(CanvasGroupBasedTest, AWindowWithoutAGroupIsReported) {
     EXPECT_TRUE(w->IsShown()) << "the protocol runs without a group";
 }
 
-}  // namespace
+
+}  // namespace canvas_group_based_test

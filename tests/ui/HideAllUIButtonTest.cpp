@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace hide_all_ui_button_test {
 
 constexpr float kFrame = 1.0f / 60;
 const std::string kHideAll = "UI/GameWindow/DevPanelWindow/HideAllUIButton";
@@ -160,4 +160,4 @@ TEST_F(HideAllUIButtonTest, WithoutASceneUITheClickOnlyTicks) {
     EXPECT_FALSE(HideAll().CheckCornerClickLoop().IsRunning());
 }
 
-}  // namespace
+}  // namespace hide_all_ui_button_test

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace my_button_test {
 
 using platform::HapticPreset;
 using platform::World;
@@ -125,4 +125,4 @@ TEST_F(MyButtonTest, AButtonWithoutAWidgetIsReported) {
     EXPECT_EQ(log.Count("Lonely: MyButton needs a Button on its object"), 1);
 }
 
-}  // namespace
+}  // namespace my_button_test

@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace setting_button_test {
 
 using platform::World;
 
@@ -126,4 +126,4 @@ TEST_F(SettingButtonTest, HoldsAddUpToFiveSecondsAcrossPresses) {
     EXPECT_EQ(button.HoldTime(), 1.0f);
 }
 
-}  // namespace
+}  // namespace setting_button_test
