@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "services/MyAnalyticsManager.h"
 #include "services/MyPalvero.h"
+#include "services/TrueFalse.h"
 
 #include <fmt/format.h>
 
@@ -18,12 +19,6 @@ namespace Quillmoor::Scripts::MyAds {
 
 using MyAnalytics::MyAnalyticsManager;
 using Publishers::MyPalvero;
-
-namespace {
-
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
-
-}  // namespace
 
 void MyAdsManager::ResetState() {
     _instance.Reset();

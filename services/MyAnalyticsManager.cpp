@@ -6,6 +6,7 @@
 #include "services/LevelLengthTimer.h"
 #include "services/MyFirebase.h"
 #include "services/MyPalvero.h"
+#include "services/TrueFalse.h"
 
 #include <fmt/format.h>
 
@@ -13,12 +14,6 @@ namespace Quillmoor::Scripts::MyAnalytics {
 
 using Publishers::MyFirebase;
 using Publishers::MyPalvero;
-
-namespace {
-
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
-
-}  // namespace
 
 void MyAnalyticsManager::EnsureFirstUse() {
     if (_firstUseDone) return;

@@ -22,6 +22,7 @@
 #include "platform/Screen.h"
 #include "platform/Template.h"
 #include "platform/World.h"
+#include "tests/ui/InFrame.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -123,16 +124,9 @@ struct DevPanelFixture : ::testing::Test {
     }
     platform::Dropdown& List(const std::string& path) const { return *Find(path).GetComponent<platform::Dropdown>(); }
 
-    /// A finger tap at `screen`, routed in the next frame.
-    void TapAt(glm::vec2 screen) {
-        platform::Input::PointerDown(0, screen);
-        platform::Input::PointerUp(0, screen);
-        world.Tick(kFrame);
-    }
+    void TapAt(glm::vec2 screen) { testing_ui::TapAt(world, kFrame, screen); }
     /// A finger tap on the centre of the element at `path`.
-    void Tap(const std::string& path) {
-        TapAt(Find(path).GetComponent<platform::RectTransform>()->ScreenRect().Center());
-    }
+    void Tap(const std::string& path) { testing_ui::Tap(world, kFrame, Find(path)); }
     /// Opens the drop-down at `path` and taps its entry `index`.
     void Choose(const std::string& path, int index) {
         Tap(path);

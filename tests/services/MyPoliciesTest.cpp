@@ -19,6 +19,7 @@
 #include "services/MyPoliciesPopUp.h"
 #include "services/PolicyPages.h"
 
+#include "tests/services/ServicesFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -42,56 +43,25 @@ using Quillmoor::Scripts::Settings::MyBuildSettings;
 
 constexpr float kFrame = 1.0f / 60;
 
-/// The game's services with the shipped settings file and the real popup template; an in-memory
-/// store, recorded haptics and a recording device for the test.
-struct MyPoliciesTest : ::testing::Test {
-    void SetUp() override {
-        Prefs::SetCurrent(&prefs);
-        platform::Haptics::SetCurrent(&haptics);
-        platform::Device::SetCurrent(&device);
-        previousRoot = platform::Assets::Root();
-        platform::Assets::SetRoot(CANDY_DEFAULT_ASSETS_DIR);
-        platform::SetAssetsDir({});
-        MyBuildSettings::ResetState();
-    }
-    void TearDown() override {
-        world.reset();
-        for (const auto& line : log.Lines()) EXPECT_EQ(line.level, platform::LogLevel::Info) << line.message;
-        MyBuildSettings::ResetState();
-        platform::SetAssetsDir({});
-        platform::Assets::SetRoot(previousRoot);
-        platform::Device::SetCurrent(nullptr);
-        platform::Haptics::SetCurrent(nullptr);
-        Prefs::SetCurrent(nullptr);
-    }
+struct MyPoliciesTest : testing_services::ServicesFixture {
+    MyPoliciesTest() : ServicesFixture(kFrame) {}
 
     /// A fresh game scene holding the services, the manager's fields given as JSON; the first
     /// frame is left to the test, so it can listen first.
     MyPoliciesManager& Create(const std::string& managerFields = "") {
-        world.reset();
-        world.emplace();
-        servicesTemplate = platform::Template::Parse(
+        MyPoliciesManager& manager = *CreateServices(
             R"({"name": "Services", "components": [{"type": "MyBuildSettings"},
                 {"type": "MyPoliciesManager", "fields": {"policiesPopUpPrefab": {"template": "templates/MyPoliciesPopUp.json"})" +
-                (managerFields.empty() ? "" : ", " + managerFields) + "}}]}",
-            "services.json");
-        services = &servicesTemplate->Instantiate();
-        MyPoliciesManager& manager = *services->GetComponent<MyPoliciesManager>();
+            (managerFields.empty() ? "" : ", " + managerFields) + "}}]}").GetComponent<MyPoliciesManager>();
         manager.OnPoliciesAccepted.Subscribe([this] { ++accepted; });
         return manager;
     }
     MyPoliciesPopUp* Popup() const { return world->FindObjectOfType<MyPoliciesPopUp>(true); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Tick(kFrame);
-    }
-    /// A finger tap on the element's centre, routed in the next frame.
+    /// A finger tap on the centre of the element at `path`.
     void Tap(const std::string& path) {
         SceneObject* element = world->Find(path);
         ASSERT_NE(element, nullptr) << path;
-        const glm::vec2 centre = element->GetComponent<platform::RectTransform>()->ScreenRect().Center();
-        platform::Input::PointerDown(0, centre);
-        platform::Input::PointerUp(0, centre);
-        world->Tick(kFrame);
+        ServicesFixture::Tap(*element);
     }
     /// With an answer missing: the popup shows, waits, and the accept button settles it.
     void AskedThenAccepted();
@@ -100,15 +70,7 @@ struct MyPoliciesTest : ::testing::Test {
         platform::SetAssetsDir(assets.Path());
     }
 
-    platform::CaptureLog log;
-    Prefs prefs;
-    platform::RecordingHaptics haptics;
-    platform::RecordingDevice device;
-    std::filesystem::path previousRoot;
     testsupport::TempDir assets{"candy-policies"};
-    std::optional<platform::World> world;
-    std::unique_ptr<platform::Template> servicesTemplate;
-    Ref<SceneObject> services;
     int accepted = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "services/RateUsPopUp.h"
 #include "services/RateUsStarElement.h"
 
+#include "tests/services/ServicesFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/InFrame.h"
 
@@ -46,36 +47,12 @@ const char* const kServices = R"({"name": "Services", "components": [
     {"type": "MyBuildSettings"},
     {"type": "RateUsManager", "fields": {"rateUsPopUpPrefab": {"template": "templates/RateUsPopUp.json"}}}]})";
 
-/// The game's services with the shipped settings file and the real popup template; an in-memory
-/// store, recorded haptics and a recording device for the test.
-struct RateUsTest : ::testing::Test {
-    void SetUp() override {
-        Prefs::SetCurrent(&prefs);
-        platform::Haptics::SetCurrent(&haptics);
-        platform::Device::SetCurrent(&device);
-        previousRoot = platform::Assets::Root();
-        platform::Assets::SetRoot(CANDY_DEFAULT_ASSETS_DIR);
-        platform::SetAssetsDir({});
-        MyBuildSettings::ResetState();
-    }
-    void TearDown() override {
-        world.reset();
-        for (const auto& line : log.Lines()) EXPECT_EQ(line.level, platform::LogLevel::Info) << line.message;
-        MyBuildSettings::ResetState();
-        platform::SetAssetsDir({});
-        platform::Assets::SetRoot(previousRoot);
-        platform::Device::SetCurrent(nullptr);
-        platform::Haptics::SetCurrent(nullptr);
-        Prefs::SetCurrent(nullptr);
-    }
+struct RateUsTest : testing_services::ServicesFixture {
+    RateUsTest() : ServicesFixture(kFrame) {}
 
     /// A fresh game scene holding the services; runs the manager's first frame.
     void Start() {
-        world.reset();
-        world.emplace();
-        servicesTemplate = platform::Template::Parse(kServices, "services.json");
-        services = &servicesTemplate->Instantiate();
-        ASSERT_NE(services->GetComponent<RateUsManager>(), nullptr);
+        ASSERT_NE(CreateServices(kServices).GetComponent<RateUsManager>(), nullptr);
         world->Tick(kFrame);
     }
     RateUsManager* Manager() const { return RateUsManager::Instance(); }
@@ -84,16 +61,6 @@ struct RateUsTest : ::testing::Test {
     /// A level won, reported from inside a frame as the main controller does.
     void Win() {
         testing_ui::InFrame(*world, kFrame, [] { RateUsManager::IncreaseNumberOfSessions(); });
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Tick(kFrame);
-    }
-    /// A finger tap on the element's centre, routed in the next frame.
-    void Tap(SceneObject& element) {
-        const glm::vec2 centre = element.GetComponent<platform::RectTransform>()->ScreenRect().Center();
-        platform::Input::PointerDown(0, centre);
-        platform::Input::PointerUp(0, centre);
-        world->Tick(kFrame);
     }
     SceneObject& Star(Popup& popup, int number) { return popup.starElements.at(number - 1)->GetObject(); }
     /// How many stars are lit, checking that the lit ones come first.
@@ -110,14 +77,6 @@ struct RateUsTest : ::testing::Test {
     }
     float ContentScale(Popup& popup) const { return popup.ContentTransform()->LocalScale().x; }
 
-    platform::CaptureLog log;
-    Prefs prefs;
-    platform::RecordingHaptics haptics;
-    platform::RecordingDevice device;
-    std::filesystem::path previousRoot;
-    std::optional<platform::World> world;
-    std::unique_ptr<platform::Template> servicesTemplate;
-    platform::Ref<SceneObject> services;
     const std::string storePage = "market://details?id=" + platform::ApplicationIdentifier();
 };
 

@@ -86,14 +86,8 @@ struct HideAllUIButtonTest : ButtonFixture {
     }
     DevPanelWindow& Panel() const { return *world.FindObjectOfType<DevPanelWindow>(true); }
     HideAllUIButton& HideAll() const { return *Find(kHideAll).GetComponent<HideAllUIButton>(); }
-    void TapAt(glm::vec2 screen) {
-        platform::Input::PointerDown(0, screen);
-        platform::Input::PointerUp(0, screen);
-        world.Tick(kFrame);
-    }
-    void Tap(const std::string& path) {
-        TapAt(Find(path).GetComponent<platform::RectTransform>()->ScreenRect().Center());
-    }
+    void TapAt(glm::vec2 screen) { testing_ui::TapAt(world, kFrame, screen); }
+    void Tap(const std::string& path) { testing_ui::Tap(world, kFrame, Find(path)); }
     bool ScreensActive() const {
         const bool game = Find("UI/GameWindow").ActiveSelf();
         EXPECT_EQ(Find("UI/VictoryWindow").ActiveSelf(), game);

@@ -4,6 +4,8 @@
 // action in the update phase of one frame and finishes that frame.
 
 #include "platform/Component.h"
+#include "platform/Input.h"
+#include "platform/RectTransform.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
 
@@ -28,6 +30,18 @@ inline void InFrame(platform::World& world, float dt, std::function<void()> acti
     auto* caller = o ? o->GetComponent<UpdateCaller>() : world.CreateObject("[InFrame]").AddComponent<UpdateCaller>();
     caller->action = std::move(action);
     world.Tick(dt);
+}
+
+/// A finger tap at `screen` (pixels from the bottom-left), routed in one frame of `dt` seconds.
+inline void TapAt(platform::World& world, float dt, glm::vec2 screen) {
+    platform::Input::PointerDown(0, screen);
+    platform::Input::PointerUp(0, screen);
+    world.Tick(dt);
+}
+
+/// A finger tap on the centre of `element`'s rectangle.
+inline void Tap(platform::World& world, float dt, const platform::SceneObject& element) {
+    TapAt(world, dt, element.GetComponent<platform::RectTransform>()->ScreenRect().Center());
 }
 
 }  // namespace testing_ui
