@@ -97,7 +97,24 @@ platform::Routine SceneBasedLevelManager::SceneLoadingBehavior() {
 
 void SceneBasedLevelManager::InitializeLevelAfterSceneLoad(platform::AsyncOperation&) {
     _loadCompletedConnection.Disconnect();
+    UnloadSupersededLevelScenes();
     LevelLoaded();
+}
+
+void SceneBasedLevelManager::UnloadSupersededLevelScenes() {
+    // A load asked for while an earlier one was still on its way leaves that earlier scene behind;
+    // only the newest scene of the level in play stays.
+    auto& manager = platform::SceneManager::Current();
+    const int current = _currentSceneReference ? _currentSceneReference->BuildIndex() : -1;
+    platform::Scene* newest = nullptr;
+    for (int i = manager.SceneCount() - 1; i >= 0 && !newest; --i)
+        if (manager.GetSceneAt(i)->BuildIndex() == current) newest = manager.GetSceneAt(i);
+    std::vector<platform::Scene*> superseded;
+    for (const auto& level : Scenes())
+        for (int i = 0; i < manager.SceneCount(); ++i)
+            if (platform::Scene* scene = manager.GetSceneAt(i); scene != newest && scene->BuildIndex() == level.BuildIndex())
+                superseded.push_back(scene);
+    for (platform::Scene* scene : superseded) manager.UnloadSceneAsync(*scene);
 }
 
 void SceneBasedLevelManager::LevelLoaded() {

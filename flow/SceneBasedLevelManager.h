@@ -45,6 +45,7 @@ private:
     void Load(const platform::SceneReference& scene);
     platform::Routine SceneLoadingBehavior();
     void InitializeLevelAfterSceneLoad(platform::AsyncOperation& operation);
+    void UnloadSupersededLevelScenes();
     void LevelLoaded();
 
     std::optional<platform::SceneReference> _currentSceneReference;

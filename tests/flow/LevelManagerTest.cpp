@@ -320,6 +320,17 @@ TEST_F(SceneLevels, ARestartFindsTheReloadedScenesLevelNotTheUnloadingOne) {
     EXPECT_EQ(Statistics::CurrentLevelIndex(), 1);
 }
 
+TEST_F(SceneLevels, ALoadAskedForWhileAnotherIsOnItsWayLeavesOneLevelScene) {
+    manager->LoadLevel();
+    manager->LoadLevel(1);  // before the first scene exists, so nothing can be unloaded yet
+    Frames(4);
+    EXPECT_EQ(loaded, 1) << "announced for the newest load";
+    ASSERT_NE(manager->CurrentLevel(), nullptr);
+    EXPECT_EQ(manager->CurrentLevel()->GetObject().GetScene().BuildIndex(), 2);
+    EXPECT_EQ(world.FindObjectsOfType<Level>().size(), 1u);
+    EXPECT_EQ(scenes->SceneCount(), 2) << "the host and one level scene";
+}
+
 TEST_F(SceneLevels, ASceneWithoutALevelIsReportedAndNothingIsAnnounced) {
     container._allScenes.push_back(platform::SceneReference{"scenes/NoLevel.json"});
     platform::CaptureLog log;
