@@ -69,7 +69,8 @@ void SceneBasedLevelManager::LoadLevel(int id) {
 }
 
 void SceneBasedLevelManager::Load(const platform::SceneReference& scene) {
-    StartRoutine(SceneLoadingBehavior());
+    StopRoutine(_sceneLoading);
+    _sceneLoading = StartRoutine(SceneLoadingBehavior());
     _loadCompletedConnection.Disconnect();
     AsyncOperationBasedOnCurrentLevelScene = platform::SceneManager::Current().LoadSceneAsync(scene.BuildIndex(), true);
     _loadCompletedConnection = AsyncOperationBasedOnCurrentLevelScene->Completed.Subscribe(

@@ -50,4 +50,5 @@ private:
 
     std::optional<platform::SceneReference> _currentSceneReference;
     platform::Connection _loadCompletedConnection;
+    platform::RoutineHandle _sceneLoading;
 };

@@ -54,6 +54,8 @@ public:
     /// Subscribes to `event` for as long as this component lives.
     template <class... Args, class F> Connection Listen(Event<Args...>& event, F&& handler) {
         auto c = event.Subscribe(std::forward<F>(handler));
+        // Subscriptions ended by hand (a listener that follows enabling) leave no entry behind.
+        std::erase_if(_subscriptions, [](const ScopedConnection& s) { return !s.IsConnected(); });
         _subscriptions.emplace_back(c);
         return c;
     }

@@ -329,6 +329,7 @@ TEST_F(SceneLevels, ALoadAskedForWhileAnotherIsOnItsWayLeavesOneLevelScene) {
     EXPECT_EQ(manager->CurrentLevel()->GetObject().GetScene().BuildIndex(), 2);
     EXPECT_EQ(world.FindObjectsOfType<Level>().size(), 1u);
     EXPECT_EQ(scenes->SceneCount(), 2) << "the host and one level scene";
+    EXPECT_EQ(std::count(progress.begin(), progress.end(), 1.0f), 1) << "one progress routine at a time";
 }
 
 TEST_F(SceneLevels, ASceneWithoutALevelIsReportedAndNothingIsAnnounced) {
