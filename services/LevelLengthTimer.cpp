@@ -15,6 +15,7 @@ void LevelLengthTimer::OnDeactivate() {
     MyAnalyticsManager::OnLevelFinish.Unsubscribe(_onLevelFinish);
 }
 
+// Stops this component's routines only: the ads pacing timer may share the object.
 void LevelLengthTimer::OnLevelStart() {
     StopAllRoutines();
     Value = 0.0f;
