@@ -69,6 +69,7 @@ public:
     static void Describe(platform::TypeBuilder<MultiplierBonusPanel>& t) {
         t.Field("moveDuration", &MultiplierBonusPanel::moveDuration)
             .Field("isInverseMove", &MultiplierBonusPanel::isInverseMove)
+            .Field("moveCurve", &MultiplierBonusPanel::moveCurve)
             .Field("moveType", &MultiplierBonusPanel::moveType)
             .Field("moveRangePointer", &MultiplierBonusPanel::moveRangePointer)
             .Field("pointer", &MultiplierBonusPanel::pointer)

@@ -13,12 +13,14 @@
 //
 // Field types: bool, integers, enums (an integer, or a name once CANDY_ENUM_NAMES registered
 // them), float, double, std::string, glm::vec2/3/4 ([x, y, ...]), glm::quat (Euler degrees
-// [x, y, z]), Ref<SceneObject> and Ref<T> of a component type ({"ref": "id"} or null), const T*
+// [x, y, z]), AnimationCurve (a list of keys [time, value] or [time, value, inTangent,
+// outTangent]), Ref<SceneObject> and Ref<T> of a component type ({"ref": "id"} or null), const T*
 // of a data asset type ({"asset": "Name"} or null), TemplateRef ({"template": "path"} or null),
 // structs with their own Describe (a JSON object), and std::vector of any of these.
 // A type without a Describe of its own has no fields; a derived type calls t.Inherit<Base>().
 
 #include "platform/Component.h"
+#include "platform/Ease.h"
 #include "platform/FieldReader.h"
 #include "platform/Object.h"
 #include "platform/SceneObject.h"
@@ -258,6 +260,23 @@ template <glm::length_t N> struct FieldCodec<glm::vec<N, float, glm::defaultp>> 
 template <> struct FieldCodec<glm::quat> {
     static glm::quat Read(const nlohmann::json& j, const ReadContext& c, const std::string& p) {
         return Transform::EulerToQuat(glm::vec3(ReadNumbers(j, 3, c, p)));
+    }
+};
+
+// A curve is a list of keys, each [time, value] or [time, value, inTangent, outTangent].
+template <> struct FieldCodec<AnimationCurve> {
+    static AnimationCurve Read(const nlohmann::json& j, const ReadContext& c, const std::string& p) {
+        if (!j.is_array()) c.Fail(p, fmt::format("expected a list of curve keys, got {}", JsonTypeName(j)));
+        std::vector<Keyframe> keys;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            const std::string at = PathIndex(p, i);
+            const auto& key = j[i];
+            if (!key.is_array() || (key.size() != 2 && key.size() != 4))
+                c.Fail(at, "expected a curve key [time, value] or [time, value, inTangent, outTangent]");
+            const glm::vec4 v = ReadNumbers(key, static_cast<int>(key.size()), c, at);
+            keys.push_back({v.x, v.y, key.size() == 4 ? v.z : 0.0f, key.size() == 4 ? v.w : 0.0f});
+        }
+        return AnimationCurve(std::move(keys));
     }
 };
 

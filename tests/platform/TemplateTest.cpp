@@ -127,6 +127,7 @@ public:
     TplStage _stage;
     std::vector<float> _weights;
     std::vector<std::string> _names{"keep"};
+    platform::AnimationCurve _curve;
     std::vector<Flavour> _flavours;
     std::vector<glm::vec3> _path;
     std::vector<Ref<SceneObject>> _points;
@@ -157,6 +158,7 @@ public:
             .Field("_stage", &TplKinds::_stage)
             .Field("_weights", &TplKinds::_weights)
             .Field("_names", &TplKinds::_names)
+            .Field("_curve", &TplKinds::_curve)
             .Field("_flavours", &TplKinds::_flavours)
             .Field("_path", &TplKinds::_path)
             .Field("_points", &TplKinds::_points)
@@ -246,6 +248,10 @@ TEST_F(TemplateTest, FieldsOfEveryKindReadBack) {
     EXPECT_EQ(k._stage.counts, std::vector<int>{7});
     EXPECT_EQ(k._weights, (std::vector<float>{0.5f, 1.5f}));
     EXPECT_EQ(k._names, (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(k._curve.Keys().size(), 2u);
+    EXPECT_EQ(k._curve.Keys()[1].value, 3.0f);
+    EXPECT_EQ(k._curve.Keys()[1].inTangent, 0.5f);
+    EXPECT_EQ(k._curve.Evaluate(0.0f), 1.0f);
     EXPECT_EQ(k._flavours, (std::vector<Flavour>{Flavour::Mint, Flavour::Plain}));
     EXPECT_EQ(k._path, (std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}}));
     ASSERT_EQ(k._points.size(), 3u);
@@ -475,6 +481,8 @@ TEST_F(TemplateTest, ErrorsNameTheFileThePathAndTheFault) {
          {"fields._v3: expected an array of 3 numbers, got 2 elements"}},
         {"list element", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_names": ["a", 3]}}]})",
          {"fields._names[1]: expected a string, got integer"}},
+        {"curve key", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_curve": [[0, 1], [1]]}}]})",
+         {"fields._curve[1]: expected a curve key [time, value] or [time, value, inTangent, outTangent]"}},
         {"struct field", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_stages": [{}, {"secs": 1}]}}]})",
          {"fields._stages[1].secs: TplStage has no field \"secs\""}},
         {"unknown enum name", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_flavour": "Lemon"}}]})",
