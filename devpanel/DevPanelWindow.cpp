@@ -33,13 +33,10 @@ void DevPanelWindow::OnCreate() {
 }
 
 void DevPanelWindow::OnActivate() {
+    CanvasGroupBased::OnActivate();
     for (auto& ref : _devOptions)
         if (DevOption* option = ref.Get())
             _optionConnections.push_back(option->OnPropertyChanged.Subscribe([this](DevOption* o) { CheckOption(o); }));
-    if (platform::CanvasGroup* group = _canvasGroup.Get()) {
-        group->SetInteractable(IsShown());
-        group->SetBlocksRaycasts(IsShown());
-    }
 }
 
 void DevPanelWindow::OnDeactivate() {

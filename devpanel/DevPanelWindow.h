@@ -31,8 +31,7 @@ protected:
     /// Base step; takes the options below the window that are active now; listens to the close
     /// button.
     void OnCreate() override;
-    /// Listens to every option. The group's touch flags are brought in line with IsShown(): a
-    /// touch switch due while the window was inactive never ran.
+    /// Base step; listens to every option.
     void OnActivate() override;
     /// Stops listening to the options.
     void OnDeactivate() override;

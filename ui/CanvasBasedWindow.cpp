@@ -11,10 +11,11 @@ void CanvasBasedWindow::OnCreate() {
     if (!_canvasGroup) _canvasGroup = GetComponent<platform::CanvasGroup>();
     if (!_canvas) platform::Log::Errorf("{}: CanvasBasedWindow has no canvas", GetObject().Path());
     if (!_canvasGroup) platform::Log::Errorf("{}: CanvasBasedWindow has no canvas group", GetObject().Path());
-    _showDelayWPS = platform::WaitForSeconds(_showDelay);
-    _fadeInDurationWPS = platform::WaitForSeconds(_fadeInDuration);
-    _fadeOutDurationWPS =
-        _fadeOutDuration == _fadeInDuration ? _fadeInDurationWPS : platform::WaitForSeconds(_fadeOutDuration);
+    _waits.Make(_showDelay, _fadeInDuration, _fadeOutDuration);
+}
+
+void CanvasBasedWindow::OnActivate() {
+    if (_pendingTouch && !_pendingRoutine.IsRunning()) EnableInteractable(*_pendingTouch, 0);
 }
 
 void CanvasBasedWindow::Enable(bool value, float delay, float duration) {
@@ -24,8 +25,8 @@ void CanvasBasedWindow::Enable(bool value, float delay, float duration) {
     if (duration < 0) duration = value ? _fadeInDuration : _fadeOutDuration;
     if (value && delay > 0) {
         StopRoutine(_pendingRoutine);
-        const platform::WaitForSeconds wait = delay == _showDelay ? _showDelayWPS : platform::WaitForSeconds(delay);
-        _pendingRoutine = StartRoutine(DelayedChange(wait, value, duration));
+        _pendingTouch.reset();
+        _pendingRoutine = StartRoutine(DelayedChange(_waits.Delay(delay), value, duration));
         return;
     }
     Change(value, duration);
@@ -33,6 +34,7 @@ void CanvasBasedWindow::Enable(bool value, float delay, float duration) {
 
 void CanvasBasedWindow::EnableInteractable(bool enabled, float duration) {
     if (duration <= 0) {
+        _pendingTouch.reset();
         if (platform::CanvasGroup* group = _canvasGroup.Get()) {
             group->SetInteractable(enabled);
             group->SetBlocksRaycasts(enabled);
@@ -40,10 +42,8 @@ void CanvasBasedWindow::EnableInteractable(bool enabled, float duration) {
         return;
     }
     StopRoutine(_pendingRoutine);
-    const platform::WaitForSeconds wait = duration == _fadeInDuration    ? _fadeInDurationWPS
-                                          : duration == _fadeOutDuration ? _fadeOutDurationWPS
-                                                                         : platform::WaitForSeconds(duration);
-    _pendingRoutine = StartRoutine(DelayedInteractable(wait, enabled));
+    _pendingTouch = enabled;
+    _pendingRoutine = StartRoutine(DelayedInteractable(_waits.Fade(duration), enabled));
 }
 
 void CanvasBasedWindow::Change(bool value, float duration) {

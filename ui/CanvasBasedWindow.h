@@ -9,6 +9,9 @@
 #include "platform/Event.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
+#include "ui/WindowWaits.h"
+
+#include <optional>
 
 namespace UI {
 
@@ -50,6 +53,8 @@ public:
 protected:
     /// Fills the canvas and the group and makes the waits. A subclass runs this first.
     void OnCreate() override;
+    /// Makes a touch switch that came due while the window was inactive. A subclass runs this too.
+    void OnActivate() override;
 
 private:
     void Change(bool value, float duration);
@@ -57,12 +62,12 @@ private:
     platform::Routine DelayedChange(platform::WaitForSeconds wait, bool value, float duration);
     platform::Routine DelayedInteractable(platform::WaitForSeconds wait, bool enabled);
 
-    // Waits of the configured lengths, made once at creation.
-    platform::WaitForSeconds _showDelayWPS{0.0f};
-    platform::WaitForSeconds _fadeInDurationWPS{0.0f};
-    platform::WaitForSeconds _fadeOutDurationWPS{0.0f};
+    WindowWaits _waits;  // made at creation
     /// The delayed show or the delayed touch switch: starting either stops the other.
     platform::RoutineHandle _pendingRoutine;
+    /// The touch switch asked for and not yet made. Deactivating the window stops its routine;
+    /// the switch is made when the window is active again.
+    std::optional<bool> _pendingTouch;
     bool _isShown = false;
 };
 

@@ -8,10 +8,11 @@ namespace UI {
 
 void CanvasGroupBased::OnCreate() {
     if (!_canvasGroup) platform::Log::Errorf("{}: CanvasGroupBased has no _canvasGroup", GetObject().Path());
-    _showDelayWPS = platform::WaitForSeconds(_showDelay);
-    _fadeInDurationWPS = platform::WaitForSeconds(_fadeInDuration);
-    _fadeOutDurationWPS =
-        _fadeOutDuration == _fadeInDuration ? _fadeInDurationWPS : platform::WaitForSeconds(_fadeOutDuration);
+    _waits.Make(_showDelay, _fadeInDuration, _fadeOutDuration);
+}
+
+void CanvasGroupBased::OnActivate() {
+    if (_pendingTouch && !_pendingRoutine.IsRunning()) EnableInteractable(*_pendingTouch, 0);
 }
 
 void CanvasGroupBased::Enable(bool value, float delay, float duration) {
@@ -19,8 +20,8 @@ void CanvasGroupBased::Enable(bool value, float delay, float duration) {
     if (duration < 0) duration = value ? _fadeInDuration : _fadeOutDuration;
     if (value && delay > 0) {
         StopRoutine(_pendingRoutine);
-        const platform::WaitForSeconds wait = delay == _showDelay ? _showDelayWPS : platform::WaitForSeconds(delay);
-        _pendingRoutine = StartRoutine(DelayedChange(wait, value, duration));
+        _pendingTouch.reset();
+        _pendingRoutine = StartRoutine(DelayedChange(_waits.Delay(delay), value, duration));
         return;
     }
     Change(value, duration);
@@ -34,6 +35,7 @@ void CanvasGroupBased::DoEnable(bool value) { OnEnableAll.Raise(value); }
 
 void CanvasGroupBased::EnableInteractable(bool enabled, float duration) {
     if (duration <= 0) {
+        _pendingTouch.reset();
         if (platform::CanvasGroup* group = _canvasGroup.Get()) {
             group->SetInteractable(enabled);
             group->SetBlocksRaycasts(enabled);
@@ -43,10 +45,8 @@ void CanvasGroupBased::EnableInteractable(bool enabled, float duration) {
         return;
     }
     StopRoutine(_pendingRoutine);
-    const platform::WaitForSeconds wait = duration == _fadeInDuration    ? _fadeInDurationWPS
-                                          : duration == _fadeOutDuration ? _fadeOutDurationWPS
-                                                                         : platform::WaitForSeconds(duration);
-    _pendingRoutine = StartRoutine(DelayedInteractable(wait, enabled));
+    _pendingTouch = enabled;
+    _pendingRoutine = StartRoutine(DelayedInteractable(_waits.Fade(duration), enabled));
 }
 
 void CanvasGroupBased::Change(bool value, float duration) {

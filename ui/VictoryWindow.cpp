@@ -25,6 +25,7 @@ void VictoryWindow::UpdateLevelText() {
 void VictoryWindow::RewardedLoaded(bool /*flag*/) {}
 
 void VictoryWindow::OnActivate() {
+    CanvasBasedWindow::OnActivate();
     _rewardedLoadedConnection = MyAdsManager::RewardedEnable([this](bool flag) { RewardedLoaded(flag); });
 }
 

@@ -37,8 +37,8 @@ public:
     platform::Ref<platform::Text> _completedLevelNumberText;
 
 protected:
-    /// Subscribes RewardedLoaded (MyAdsManager::RewardedEnable, which reports the current
-    /// availability at once).
+    /// Base step; subscribes RewardedLoaded (MyAdsManager::RewardedEnable, which reports the
+    /// current availability at once).
     void OnActivate() override;
     /// Unsubscribes it.
     void OnDeactivate() override;

@@ -105,4 +105,20 @@ TEST_F(CanvasBasedWindowTest, AWindowWithoutCanvasOrGroupIsReported) {
     EXPECT_FALSE(w->IsShown());
 }
 
+TEST_F(CanvasBasedWindowTest, ATouchSwitchDueWhileInactiveIsMadeWhenTheWindowIsActiveAgain) {
+    Act([&] { window.Enable(true, 0, 0.25f); });
+    Frames(4);
+    ASSERT_TRUE(TakesTouches());
+    Act([&] { window.Enable(false); });
+    object.SetActive(false);  // stops the routine that would end the touches after the fade-out
+    Frames(12);
+    EXPECT_TRUE(TakesTouches());
+    object.SetActive(true);
+    EXPECT_FALSE(TakesTouches());
+    Act([&] { window.Enable(true, 0, 0.25f); });
+    object.SetActive(false);
+    object.SetActive(true);
+    EXPECT_TRUE(TakesTouches()) << "a show's switch comes due the same way";
+}
+
 }  // namespace canvas_based_window_test
