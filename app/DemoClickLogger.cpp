@@ -1,9 +1,9 @@
 #include "app/DemoClickLogger.h"
 
-#include "platform/Button.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "ui/MyButton.h"
+#include "platform/canvas/Button.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "ui/buttons/MyButton.h"
 
 CANDY_COMPONENT(DemoClickLogger)
 

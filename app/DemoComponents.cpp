@@ -1,11 +1,11 @@
 #include "app/DemoComponents.h"
 
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
-#include "platform/Tween.h"
-#include "platform/World.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/tween/Tween.h"
+#include "platform/core/World.h"
 
 using namespace platform;
 

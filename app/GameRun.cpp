@@ -1,14 +1,14 @@
 #include "app/GameRun.h"
 
-#include "flow/LaunchOptions.h"
-#include "platform/DeviceFiles.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
-#include "platform/SceneManager.h"
-#include "platform/Screen.h"
-#include "platform/ScriptedInput.h"
-#include "platform/World.h"
+#include "flow/base/LaunchOptions.h"
+#include "platform/device/DeviceFiles.h"
+#include "platform/core/Log.h"
+#include "platform/device/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/content/SceneManager.h"
+#include "platform/render/Screen.h"
+#include "platform/canvas/ScriptedInput.h"
+#include "platform/core/World.h"
 
 #include <charconv>
 #include <fstream>

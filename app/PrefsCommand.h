@@ -6,7 +6,7 @@
 //   prefs reset                    deletes every key
 // Tab, newline and backslash in keys and strings print as \t, \n and \\.
 
-#include "platform/Prefs.h"
+#include "platform/device/Prefs.h"
 
 #include <ostream>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "app/GameRun.h"
 #include "app/PrefsCommand.h"
-#include "platform/DeviceFiles.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
+#include "platform/device/DeviceFiles.h"
+#include "platform/core/Log.h"
+#include "platform/device/Prefs.h"
 
 #include <CLI/CLI.hpp>
 

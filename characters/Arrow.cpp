@@ -1,7 +1,7 @@
 #include "characters/Arrow.h"
 
-#include "platform/Transform.h"
-#include "platform/Tween.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/Tween.h"
 #include "stations/CommonTrigger.h"
 
 #include <cmath>

@@ -3,13 +3,13 @@
 // CommonTrigger). It fades in when activated and whenever something leaves the goal's trigger
 // volume, and fades out when anything enters it.
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Image.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
-#include "platform/RoutineHandle.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Component.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/canvas/Image.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/core/RoutineHandle.h"
+#include "platform/core/SceneObject.h"
 
 class CommonTrigger;
 

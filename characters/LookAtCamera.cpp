@@ -1,7 +1,7 @@
 #include "characters/LookAtCamera.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Transform.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Transform.h"
 
 CANDY_COMPONENT(LookAtCamera)
 

@@ -1,8 +1,8 @@
 #include "devpanel/DevLoadLevelButton.h"
 
-#include "flow/Statistics.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "flow/base/Statistics.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 CANDY_COMPONENT(DevLoadLevelButton)
 

@@ -2,10 +2,10 @@
 // Loads the level template chosen on a LevelDropDownList and stores the index after it as the
 // level to load next. Does nothing beyond the click feedback with scene-based levels.
 
-#include "flow/LevelManagerController.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
-#include "ui/MyButton.h"
+#include "flow/levels/LevelManagerController.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Object.h"
+#include "ui/buttons/MyButton.h"
 
 class DevLoadLevelButton : public MyButton {
 public:

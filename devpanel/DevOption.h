@@ -2,9 +2,9 @@
 // Base of the developer panel's options: a component under the panel's window that fills its
 // fields once before its first frame and tells the window when it has acted.
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Event.h"
+#include "platform/core/Component.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Event.h"
 
 class DevOption : public platform::Component {
 public:

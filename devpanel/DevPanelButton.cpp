@@ -1,9 +1,9 @@
 #include "devpanel/DevPanelButton.h"
 
-#include "flow/LaunchOptions.h"
-#include "platform/Canvas.h"
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
+#include "flow/base/LaunchOptions.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 
 CANDY_COMPONENT(DevPanelButton)
 

@@ -4,10 +4,10 @@
 // window is ever made.
 
 #include "devpanel/DevPanelWindow.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
-#include "platform/Template.h"
-#include "ui/MyButton.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Object.h"
+#include "platform/content/Template.h"
+#include "ui/buttons/MyButton.h"
 
 class DevPanelButton : public MyButton {
 public:

@@ -1,8 +1,8 @@
 #include "devpanel/DevPanelWindow.h"
 
-#include "platform/CanvasGroup.h"
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
+#include "platform/canvas/CanvasGroup.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 
 CANDY_COMPONENT(DevPanelWindow)
 

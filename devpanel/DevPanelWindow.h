@@ -3,11 +3,11 @@
 // button, and after an option marked to close it has acted.
 
 #include "devpanel/DevOption.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Event.h"
-#include "platform/Object.h"
-#include "ui/CanvasGroupBased.h"
-#include "ui/MyButton.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+#include "ui/windows/CanvasGroupBased.h"
+#include "ui/buttons/MyButton.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "devpanel/FpsCounter.h"
 
-#include "platform/Prefs.h"
+#include "platform/device/Prefs.h"
 
 CANDY_COMPONENT(FpsCounter)
 

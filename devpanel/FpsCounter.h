@@ -2,10 +2,10 @@
 // Shows or hides the frame-rate overlay and stores the choice. Nothing reads the stored choice
 // back: the counter starts out shown.
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Component.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
 
 class FpsCounter : public platform::Component {
 public:

@@ -1,7 +1,7 @@
 #include "devpanel/FpsCounterDevOption.h"
 
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 CANDY_COMPONENT(FpsCounterDevOption)
 

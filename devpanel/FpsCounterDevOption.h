@@ -4,10 +4,10 @@
 
 #include "devpanel/DevOption.h"
 #include "devpanel/FpsCounter.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
-#include "platform/Text.h"
-#include "ui/MyButton.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Object.h"
+#include "platform/canvas/Text.h"
+#include "ui/buttons/MyButton.h"
 
 class FpsCounterDevOption : public DevOption {
 public:

@@ -1,6 +1,6 @@
 #include "devpanel/FpsOverlay.h"
 
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 
 #include <fmt/format.h>
 

@@ -2,10 +2,10 @@
 // The frame-rate read-out behind FpsCounter: a text showing frames per second, averaged over
 // and refreshed every `_refreshInterval` seconds of frame time.
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
-#include "platform/Text.h"
+#include "platform/core/Component.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Object.h"
+#include "platform/canvas/Text.h"
 
 class FpsOverlay : public platform::Component {
 public:

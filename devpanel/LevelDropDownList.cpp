@@ -1,7 +1,7 @@
 #include "devpanel/LevelDropDownList.h"
 
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 #include <fmt/format.h>
 

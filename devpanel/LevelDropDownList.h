@@ -3,11 +3,11 @@
 // that level. Left empty with scene-based levels.
 
 #include "devpanel/DevLoadLevelButton.h"
-#include "flow/LevelManagerController.h"
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Dropdown.h"
-#include "platform/Object.h"
+#include "flow/levels/LevelManagerController.h"
+#include "platform/core/Component.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/canvas/Dropdown.h"
+#include "platform/core/Object.h"
 
 class LevelDropDownList : public platform::Component {
 public:

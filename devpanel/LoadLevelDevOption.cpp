@@ -1,8 +1,8 @@
 #include "devpanel/LoadLevelDevOption.h"
 
-#include "flow/Statistics.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "flow/base/Statistics.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 #include <fmt/format.h>
 

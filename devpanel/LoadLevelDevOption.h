@@ -3,11 +3,11 @@
 // button. The chosen index is stored as the level to load next.
 
 #include "devpanel/DevOption.h"
-#include "flow/LevelManagerController.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Dropdown.h"
-#include "platform/Object.h"
-#include "ui/MyButton.h"
+#include "flow/levels/LevelManagerController.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/canvas/Dropdown.h"
+#include "platform/core/Object.h"
+#include "ui/buttons/MyButton.h"
 
 class LoadLevelDevOption : public DevOption {
 public:

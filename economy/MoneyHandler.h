@@ -3,8 +3,8 @@
 // AddMoney and SubtractMoney change it in memory and announce it; only SaveMoneyData writes it
 // to the preference store (without flushing).
 
-#include "flow/DataValueSavable.h"
-#include "platform/Event.h"
+#include "flow/base/DataValueSavable.h"
+#include "platform/core/Event.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // One range of a multiplier bonus panel: the pointer positions from min to max are worth
 // multiplyScoreValue. The panel keeps its ranges in order along its scale.
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Object.h"
 
 #include <glm/glm.hpp>
 

@@ -1,7 +1,7 @@
 #include "economy/MultiplierBonusPanel.h"
 
-#include "platform/Log.h"
-#include "platform/Transform.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,14 +8,14 @@
 // level-editing tools, and gameplay never calls them.
 
 #include "economy/MultipierBonusData.h"
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Ease.h"
-#include "platform/Event.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
-#include "platform/SceneObject.h"
-#include "platform/Tween.h"
+#include "platform/core/Component.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/tween/Ease.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/tween/Tween.h"
 
 #include <glm/glm.hpp>
 

@@ -3,8 +3,8 @@
 // enters or leaves the area without sitting on it. Every collider is reported, of any kind;
 // listeners filter.
 
-#include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace platform {
 class Collider;

@@ -1,6 +1,6 @@
 #include "stations/MaterialMover.h"
 
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 
 CANDY_COMPONENT(MaterialMover)
 

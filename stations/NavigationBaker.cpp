@@ -1,6 +1,6 @@
 #include "stations/NavigationBaker.h"
 
-#include "platform/ComponentRegistry.h"
+#include "platform/content/ComponentRegistry.h"
 
 void NavigationBaker::BuildNavMesh() {
     NavigationBaker* baker = Instance();

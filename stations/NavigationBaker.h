@@ -3,9 +3,9 @@
 // BuildNavMesh() is called (after every object finishes building), so agents route around and
 // into what was just built.
 
-#include "flow/Singleton.h"
-#include "platform/NavMeshSurface.h"
-#include "platform/Object.h"
+#include "flow/base/Singleton.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/core/Object.h"
 
 #include <vector>
 

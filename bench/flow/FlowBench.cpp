@@ -1,10 +1,10 @@
 // The game's start-up and level restart on the shipped assets, headless.
 
-#include "flow/LevelManagerController.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/SceneManager.h"
-#include "platform/World.h"
+#include "flow/levels/LevelManagerController.h"
+#include "platform/core/Log.h"
+#include "platform/device/Prefs.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/World.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "app/PrefsCommand.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>

@@ -3,8 +3,8 @@
 
 #include "tests/devpanel/DevPanelFixture.h"
 
-#include "platform/Button.h"
-#include "platform/CanvasGroup.h"
+#include "platform/canvas/Button.h"
+#include "platform/canvas/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 

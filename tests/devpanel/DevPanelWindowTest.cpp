@@ -3,12 +3,12 @@
 
 #include "devpanel/DevOption.h"
 #include "devpanel/DevPanelWindow.h"
-#include "platform/CanvasGroup.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
-#include "platform/World.h"
+#include "platform/canvas/CanvasGroup.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/content/Template.h"
+#include "platform/core/World.h"
 #include "tests/ui/InFrame.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "devpanel/FpsCounterDevOption.h"
 #include "devpanel/FpsOverlay.h"
-#include "platform/Text.h"
+#include "platform/canvas/Text.h"
 
 #include <gtest/gtest.h>
 

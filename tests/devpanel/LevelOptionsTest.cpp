@@ -6,9 +6,9 @@
 
 #include "devpanel/DevLoadLevelButton.h"
 #include "devpanel/LoadLevelDevOption.h"
-#include "flow/Level.h"
-#include "flow/Statistics.h"
-#include "platform/Haptics.h"
+#include "flow/levels/Level.h"
+#include "flow/base/Statistics.h"
+#include "platform/device/Haptics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "economy/MoneyHandler.h"
 
-#include "platform/Prefs.h"
+#include "platform/device/Prefs.h"
 
 #include <gtest/gtest.h>
 

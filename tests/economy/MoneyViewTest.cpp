@@ -1,11 +1,11 @@
 #include "economy/MoneyView.h"
 
 #include "economy/MoneyHandler.h"
-#include "platform/Prefs.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
-#include "platform/Text.h"
-#include "platform/World.h"
+#include "platform/device/Prefs.h"
+#include "platform/core/SceneObject.h"
+#include "platform/content/Template.h"
+#include "platform/canvas/Text.h"
+#include "platform/core/World.h"
 #include "tests/ui/InFrame.h"
 
 #include <gtest/gtest.h>

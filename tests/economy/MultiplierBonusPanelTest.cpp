@@ -1,11 +1,11 @@
 #include "economy/MultiplierBonusPanel.h"
 
 #include "economy/MultipierBonusData.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
-#include "platform/Transform.h"
-#include "platform/World.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/content/Template.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

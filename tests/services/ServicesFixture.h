@@ -3,17 +3,17 @@
 // an in-memory store, recorded haptics and a recording device. Each test builds its scene from a
 // services template in `world`; every line it logs must be plain information.
 
-#include "platform/Assets.h"
-#include "platform/Device.h"
-#include "platform/DeviceFiles.h"
-#include "platform/Haptics.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Prefs.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
-#include "platform/World.h"
-#include "services/MyBuildSettings.h"
+#include "platform/content/Assets.h"
+#include "platform/device/Device.h"
+#include "platform/device/DeviceFiles.h"
+#include "platform/device/Haptics.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/device/Prefs.h"
+#include "platform/core/SceneObject.h"
+#include "platform/content/Template.h"
+#include "platform/core/World.h"
+#include "services/settings/MyBuildSettings.h"
 #include "tests/ui/InFrame.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 // Test helper: records what MySevrel would send while it lives.
 
-#include "services/MySevrel.h"
-#include "services/SevrelEvent.h"
+#include "services/publishers/MySevrel.h"
+#include "services/publishers/SevrelEvent.h"
 
 #include <optional>
 #include <string>

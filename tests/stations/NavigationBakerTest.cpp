@@ -1,12 +1,12 @@
 #include "stations/NavigationBaker.h"
 
-#include "platform/Log.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/NavMeshSurface.h"
-#include "platform/NavMeshWalkable.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
-#include "platform/World.h"
+#include "platform/core/Log.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavMeshWalkable.h"
+#include "platform/core/SceneObject.h"
+#include "platform/content/Template.h"
+#include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 

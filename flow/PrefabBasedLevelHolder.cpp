@@ -1,5 +1,0 @@
-#include "flow/PrefabBasedLevelHolder.h"
-
-#include "platform/ComponentRegistry.h"
-
-CANDY_COMPONENT(PrefabBasedLevelHolder)

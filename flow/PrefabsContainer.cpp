@@ -1,3 +1,0 @@
-#include "flow/PrefabsContainer.h"
-
-CANDY_DATA_ASSET(PrefabsContainer)

@@ -1,7 +1,0 @@
-#include "flow/Settings.h"
-
-#include "platform/Prefs.h"
-
-bool Settings::VibrationEnabled() { return platform::Prefs::Current().GetInt(Vibration, 1) == 1; }
-
-void Settings::SetVibrationEnabled(bool value) { platform::Prefs::Current().SetInt(Vibration, value ? 1 : 0); }

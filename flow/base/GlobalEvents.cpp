@@ -1,0 +1,12 @@
+#include "flow/base/GlobalEvents.h"
+
+#include <algorithm>
+
+std::vector<GlobalEvents<>*> GlobalEventsMaitenance::globalEvents;
+
+void GlobalEventsMaitenance::RegisterNewEventSystem(GlobalEvents<>& eventSystem) {
+    if (std::find(globalEvents.begin(), globalEvents.end(), &eventSystem) == globalEvents.end())
+        globalEvents.push_back(&eventSystem);
+}
+
+const std::vector<GlobalEvents<>*>& GlobalEventsMaitenance::RegisteredEventSystems() { return globalEvents; }

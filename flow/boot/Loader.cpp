@@ -1,0 +1,11 @@
+#include "flow/boot/Loader.h"
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/device/PublisherSdk.h"
+#include "platform/content/SceneManager.h"
+
+CANDY_COMPONENT(Loader)
+
+void Loader::OnCreate() { platform::PublisherSdk::Initialize(); }
+
+void Loader::OnStart() { platform::SceneManager::Current().LoadScene(1); }

@@ -1,0 +1,3 @@
+#include "flow/levels/PrefabsContainer.h"
+
+CANDY_DATA_ASSET(PrefabsContainer)

@@ -1,7 +1,0 @@
-#include "platform/MeshFilter.h"
-
-namespace platform {
-
-CANDY_COMPONENT(MeshFilter)
-
-}  // namespace platform

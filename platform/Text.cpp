@@ -1,7 +1,0 @@
-#include "platform/Text.h"
-
-namespace platform {
-
-CANDY_COMPONENT(Text)
-
-}  // namespace platform

@@ -1,0 +1,117 @@
+#pragma once
+// The root of an interface: the elements below it are drawn by it and take pointer hits through it.
+//
+// A screen-space canvas covers the screen: it places its own object at the screen's centre with
+// the scale factor as its scale, so world positions below it are screen pixels (origin at the
+// bottom-left), and its rectangle is the screen measured in canvas units. With
+// ScaleWithScreenSize the canvas units are pixels of the reference resolution: the scale factor is
+// 2^lerp(log2(width / refWidth), log2(height / refHeight), matchWidthOrHeight). A world-space
+// canvas is a rectangle of sizeDelta units placed in the scene by its transform (labels and
+// bubbles above objects); pointer hits reach it through the main camera.
+//
+// Switching the component off (SetEnabled(false)) stops drawing it: its elements are not drawn
+// and take no pointer hits, and neither do those of canvases nested in it. A canvas nested in
+// another takes its mode and scale from the outermost one and is laid out like any element.
+
+#include "platform/core/Component.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/canvas/RectTransform.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+
+namespace platform {
+
+class EventSystem;
+
+enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
+enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+class Canvas : public Component {
+public:
+    ~Canvas() override {
+        ++RectTransform::_lifeEpoch;
+        ++RectTransform::_shapeEpoch;
+    }
+
+    /// ScreenSpaceOverlay by default. A canvas turned to world space gets back the transform it had
+    /// before the screen took it over.
+    CanvasRenderMode RenderMode() const { return _renderMode; }
+    void SetRenderMode(CanvasRenderMode mode);
+    /// ScaleWithScreenSize by default.
+    CanvasScaleMode ScaleMode() const { return _scaleMode; }
+    void SetScaleMode(CanvasScaleMode mode);
+    /// 1080 x 1920 by default.
+    glm::vec2 ReferenceResolution() const { return _referenceResolution; }
+    void SetReferenceResolution(glm::vec2 resolution);
+    /// 0 matches the width, 1 the height; 0 by default.
+    float MatchWidthOrHeight() const { return _matchWidthOrHeight; }
+    void SetMatchWidthOrHeight(float match);
+    /// The scale of ConstantPixelSize; 1 by default.
+    void SetConstantScaleFactor(float factor);
+    /// Higher orders are drawn on top and take hits first; 0 by default. Only outermost canvases sort.
+    int SortingOrder() const { return _sortingOrder; }
+    void SetSortingOrder(int order) { _sortingOrder = order; }
+    /// Whether its elements take pointer hits at all; true by default.
+    bool ReceivesPointer() const { return _receivesPointer; }
+    void SetReceivesPointer(bool receives) { _receivesPointer = receives; }
+
+    /// Screen pixels per canvas unit for screen-space canvases (of the outermost canvas when
+    /// nested); 1 for world-space ones.
+    float ScaleFactor() const;
+    /// The outermost canvas this one is nested in, or itself.
+    Canvas* RootCanvas() const;
+    bool IsRootCanvas() const { return RootCanvas() == this; }
+    /// The canvas's rectangle (added on creation when missing); nullptr only if it was destroyed.
+    RectTransform* GetRectTransform() const { return _rect.Get(); }
+
+    static void Describe(TypeBuilder<Canvas>& t) {
+        t.Field("_renderMode", &Canvas::_renderMode)
+            .Field("_scaleMode", &Canvas::_scaleMode)
+            .Field("_referenceResolution", &Canvas::_referenceResolution)
+            .Field("_matchWidthOrHeight", &Canvas::_matchWidthOrHeight)
+            .Field("_scaleFactor", &Canvas::_scaleFactor)
+            .Field("_sortingOrder", &Canvas::_sortingOrder)
+            .Field("_receivesPointer", &Canvas::_receivesPointer);
+    }
+
+protected:
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnDestroy() override;
+
+private:
+    friend class EventSystem;
+    friend class RectTransform;
+
+    /// Scale factor of a root screen-space canvas for the current screen size.
+    float RootScaleFactor() const;
+    /// A root screen-space canvas places its own transform; the first time, it keeps the old one.
+    void HoldTransform(Transform& t);
+    /// Lays the tree out again when the screen size or the scaling changed since the last layout.
+    void RefreshIfScreenChanged();
+    void RefreshLayout();
+
+    CanvasRenderMode _renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    CanvasScaleMode _scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    glm::vec2 _referenceResolution{1080.0f, 1920.0f};
+    float _matchWidthOrHeight = 0.0f;
+    float _scaleFactor = 1.0f;
+    int _sortingOrder = 0;
+    bool _receivesPointer = true;
+
+    Ref<RectTransform> _rect;             // on the same object
+    std::uint64_t _order = 0;             // creation sequence: later canvases draw on top of equal orders
+    glm::vec3 _laidOutFor{0.0f};          // screen width, height and scale of the last layout
+    EventSystem* _eventSystem = nullptr;  // where it is registered while active
+    int _index = -1;                      // its place in that system's canvas list
+    bool _holdsTransform = false;         // the screen layout placed the transform
+    glm::vec3 _keptPosition{0.0f};        // the local transform from before that
+    glm::quat _keptRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _keptScale{1.0f};
+};
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/core/Object.h"
+
+namespace platform {
+namespace {
+std::vector<std::uint32_t>& FreeSlots() {
+    static std::vector<std::uint32_t> free;
+    return free;
+}
+std::size_t& Live() {
+    static std::size_t live = 0;
+    return live;
+}
+}  // namespace
+
+std::vector<std::uint32_t>& ObjectTable::Generations() {
+    static std::vector<std::uint32_t> generations{0};
+    return generations;
+}
+
+ObjectHandle ObjectTable::Acquire() {
+    auto& g = Generations();
+    auto& free = FreeSlots();
+    ++Live();
+    if (!free.empty()) {
+        auto slot = free.back();
+        free.pop_back();
+        return {slot, g[slot]};
+    }
+    g.push_back(1);
+    return {static_cast<std::uint32_t>(g.size() - 1), 1};
+}
+
+void ObjectTable::Release(ObjectHandle handle) {
+    auto& g = Generations();
+    if (!IsAlive(handle)) return;
+    // Generation 0 is never handed out, so skip it on wrap-around.
+    if (++g[handle.slot] == 0) g[handle.slot] = 1;
+    FreeSlots().push_back(handle.slot);
+    --Live();
+}
+
+std::size_t ObjectTable::LiveCount() { return Live(); }
+
+}  // namespace platform

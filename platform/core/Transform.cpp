@@ -1,0 +1,147 @@
+#include "platform/core/Transform.h"
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+float NormalizeDegrees(float d) {
+    d = std::fmod(d, 360.0f);
+    if (d < 0.0f) d += 360.0f;
+    // fmod of a value just below 0 can round up to 360 after the add.
+    if (d >= 360.0f) d -= 360.0f;
+    return d;
+}
+
+}  // namespace
+
+glm::quat Transform::EulerToQuat(glm::vec3 degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    // About z first, then x, then y (world axes).
+    return glm::normalize(qy * qx * qz);
+}
+
+glm::vec3 Transform::QuatToEuler(glm::quat q) {
+    // M = Ry * Rx * Rz; GLM matrices are m[column][row].
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    const float m12 = m[2][1];
+    const float sx = std::clamp(-m12, -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.9999999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        // Looking straight up or down: roll folds into yaw.
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    return {NormalizeDegrees(glm::degrees(x)), NormalizeDegrees(glm::degrees(y)), NormalizeDegrees(glm::degrees(z))};
+}
+
+glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(_localRotation); }
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) { _localRotation = EulerToQuat(degrees); }
+
+glm::mat4 Transform::LocalToWorld() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                      glm::scale(glm::mat4(1.0f), _localScale);
+    return _parent ? _parent->LocalToWorld() * local : local;
+}
+
+glm::vec3 Transform::Position() const {
+    if (!_parent) return _localPosition;
+    return glm::vec3(_parent->LocalToWorld() * glm::vec4(_localPosition, 1.0f));
+}
+
+void Transform::SetPosition(glm::vec3 world) {
+    _localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(world, 1.0f)) : world;
+}
+
+glm::quat Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+
+void Transform::SetRotation(glm::quat world) {
+    _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * world : world);
+}
+
+glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
+void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
+
+glm::vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+    return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
+}
+
+void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
+    glm::vec3 dir = target - Position();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    dir = glm::normalize(dir);
+    if (std::abs(glm::dot(dir, glm::normalize(worldUp))) > 0.99999f) worldUp = glm::vec3(0, 0, 1);
+    SetRotation(glm::quatLookAtLH(dir, worldUp));
+}
+
+int Transform::SiblingIndex() const {
+    if (!_parent) return 0;
+    auto& c = _parent->_children;
+    return static_cast<int>(std::find(c.begin(), c.end(), this) - c.begin());
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform& Transform::Root() {
+    Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return *t;
+}
+
+void Transform::DetachFromParent() {
+    if (!_parent) return;
+    auto& c = _parent->_children;
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    _parent = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == _parent) return;
+    if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+    glm::vec3 pos = Position();
+    glm::quat rot = Rotation();
+    glm::vec3 scale = LossyScale();
+    DetachFromParent();
+    if (parent) {
+        _parent = parent;
+        parent->_children.push_back(this);
+        if (&parent->Object().GetScene() != &Object().GetScene())
+            Object().GetWorld().MoveToScene(Object(), parent->Object().GetScene());
+    }
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+        glm::vec3 parentScale = _parent ? _parent->LossyScale() : glm::vec3(1.0f);
+        _localScale = glm::vec3(parentScale.x != 0 ? scale.x / parentScale.x : 0.0f,
+                                parentScale.y != 0 ? scale.y / parentScale.y : 0.0f,
+                                parentScale.z != 0 ? scale.z / parentScale.z : 0.0f);
+    }
+    Object().RefreshActive(_parent ? _parent->Object().ActiveInHierarchy() : true);
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/render/MeshFilter.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+CANDY_COMPONENT(MeshRenderer)
+
+MeshFilter* MeshRenderer::Filter() const {
+    if (!_filter) _filter = GetComponent<MeshFilter>();
+    return _filter.Get();
+}
+
+const Mesh* MeshRenderer::Mesh() const {
+    const MeshFilter* filter = Filter();
+    return filter ? filter->Mesh() : nullptr;
+}
+
+bool MeshRenderer::WorldBounds(glm::vec3& min, glm::vec3& max) const {
+    const platform::Mesh* mesh = Mesh();
+    if (!mesh) {
+        min = max = GetTransform().Position();
+        return false;
+    }
+    const platform::Bounds box = mesh->Bounds().Transformed(GetTransform().LocalToWorld());
+    min = box.min;
+    max = box.max;
+    return true;
+}
+
+Bounds MeshRenderer::Bounds() const {
+    platform::Bounds box;
+    WorldBounds(box.min, box.max);
+    return box;
+}
+
+}  // namespace platform

@@ -1,0 +1,228 @@
+#pragma once
+// Owns every tween of a world and advances them once a frame (see Tween.h for the rules game code
+// sees). Records live in fixed-size chunks that never move, so a callback that starts tweens
+// cannot invalidate the record being updated; freed slots are reused, and no container gives back
+// its capacity, so a steady stream of tweens allocates nothing.
+
+#include "platform/tween/Ease.h"
+#include "platform/core/Object.h"
+#include "platform/core/SmallFunction.h"
+#include "platform/tween/Tween.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class TweenScheduler {
+public:
+    TweenScheduler();
+    ~TweenScheduler();
+    TweenScheduler(const TweenScheduler&) = delete;
+    TweenScheduler& operator=(const TweenScheduler&) = delete;
+
+    /// The most recently created scheduler still alive (the current world's), or null.
+    static TweenScheduler* Current() { return s_newest; }
+
+    /// Advances every running tween by `dt` seconds.
+    void Update(float dt);
+
+    int Count() const { return _topLevel; }
+    int Kill(ObjectHandle target, bool complete);
+    bool IsTweening(ObjectHandle target) const;
+    int KillAll(bool complete);
+
+    // What the handles and the Do* functions call ------------------------------------------------
+    enum class Kind : std::uint8_t {
+        FloatSetter,
+        FloatField,
+        ColorField,
+        Position,
+        LocalPosition,
+        LocalRotation,
+        LocalEuler,
+        Scale,
+        LookAt,
+        Sequence,
+    };
+    /// A new tween; `owner` guards the memory `target` points into (also its default target).
+    Tween Create(Kind kind, void* target, ObjectHandle owner, glm::vec4 from, glm::vec4 to, float duration);
+    /// Marks `to` as Euler degrees, turned into a quaternion when the rotation starts.
+    void SetEulerTarget(Tween t);
+    void SetSetter(Tween t, FloatSetter&& setter);
+    Sequence CreateSequence();
+
+    void SetEase(std::uint32_t slot, std::uint32_t serial, Ease ease);
+    void SetCurve(std::uint32_t slot, std::uint32_t serial, const AnimationCurve& curve);
+    void SetDelay(std::uint32_t slot, std::uint32_t serial, float seconds);
+    void SetLoops(std::uint32_t slot, std::uint32_t serial, int loops, LoopType type);
+    void SetRelative(std::uint32_t slot, std::uint32_t serial);
+    void SetTarget(std::uint32_t slot, std::uint32_t serial, ObjectHandle target);
+    enum class Callback : std::uint8_t { Complete, Update, Kill };
+    void SetCallback(std::uint32_t slot, std::uint32_t serial, Callback which, TweenCallback&& fn);
+
+    bool IsActive(std::uint32_t slot, std::uint32_t serial) const;
+    bool IsPlaying(std::uint32_t slot, std::uint32_t serial) const;
+    bool IsComplete(std::uint32_t slot, std::uint32_t serial) const;
+    float Elapsed(std::uint32_t slot, std::uint32_t serial, bool includeLoops) const;
+    float Duration(std::uint32_t slot, std::uint32_t serial, bool includeLoops) const;
+    void Kill(std::uint32_t slot, std::uint32_t serial, bool complete);
+    void SetPaused(std::uint32_t slot, std::uint32_t serial, bool paused);
+
+    /// `at` < 0: at the end; `join`: at the last item's position.
+    void AddTween(std::uint32_t seqSlot, std::uint32_t seqSerial, float at, bool join, Tween tween);
+    void AddCallback(std::uint32_t seqSlot, std::uint32_t seqSerial, float at, TweenCallback&& fn);
+    void AddInterval(std::uint32_t seqSlot, std::uint32_t seqSerial, float seconds, bool prepend);
+
+private:
+    static constexpr std::uint32_t kChunkBits = 10;
+    static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+
+    enum Flag : std::uint16_t {
+        kStarted = 1 << 0,      // start values read
+        kPaused = 1 << 1,
+        kRelative = 1 << 2,
+        kCurve = 1 << 3,        // eased by the curve, not by `ease`
+        kOnUpdate = 1 << 4,
+        kOnComplete = 1 << 5,
+        kOnKill = 1 << 6,
+        kDone = 1 << 7,         // at its end (inside a sequence: its OnComplete has run)
+        kEulerTarget = 1 << 8,  // `to` holds Euler degrees until the start
+        kBusy = 1 << 9,         // a sequence walking its items
+        kNested = 1 << 10,      // driven by the sequence in Warm::parent
+        kOwnTarget = 1 << 11,   // Warm::object differs from `owner`
+        kFloat = 1 << 12,       // a float field or setter tween: values in Hot
+    };
+
+    // What the update loop reads for every tween: one cache line, the rest lives apart.
+    struct alignas(64) Hot {
+        void* target = nullptr;  // Transform*, float* or glm::vec4*
+        ObjectHandle owner;      // must be alive to write through `target`
+        double pos = 0.0;        // seconds into the current loop; before the start, minus the delay left
+        double duration = 0.0;   // one loop (a sequence: its length)
+        float inverse = 0.0f;    // 1 / duration for a plain tween, 0 when instant
+        float from = 0.0f;       // float kinds; the others keep theirs in Warm
+        float to = 0.0f;
+        std::int32_t loop = 0;   // loops completed
+        std::int32_t loops = 1;  // < 0: for ever
+        std::uint32_t serial = 0;  // 0: free
+        std::uint16_t flags = 0;
+        Kind kind = Kind::FloatField;
+        Ease ease = Ease::OutQuad;
+        LoopType loopType = LoopType::Restart;
+    };
+    static_assert(sizeof(Hot) == 64);
+    struct Warm {
+        glm::vec4 from{0.0f};  // vectors; quaternions as (x, y, z, w)
+        glm::vec4 to{0.0f};
+        ObjectHandle object;    // what Kill / IsTweening match, with kOwnTarget
+        float delay = 0.0f;
+        std::uint32_t parent = 0;  // with kNested
+    };
+    struct Item {
+        TweenCallback callback;  // empty for a tween item
+        std::uint32_t slot = 0;
+        std::uint32_t serial = 0;
+        float start = 0.0f;
+        float length = 0.0f;
+        double last = -1.0;  // the child's time it was last put at
+    };
+    struct Cold {
+        TweenCallback onComplete, onUpdate, onKill;
+        AnimationCurve curve;
+        std::vector<Item> items;  // sequences
+        float lastStart = 0.0f;   // where Join puts the next item
+        double cursor = 0.0;      // eased sequence position last walked to
+        bool fresh = true;        // no position walked to in this pass yet
+    };
+    struct Chunk {
+        std::array<Hot, kChunkSize> hot;
+        std::array<FloatSetter, kChunkSize> setters;  // apart from Cold: setter tweens run every frame
+        std::array<Warm, kChunkSize> warm;
+        std::array<Cold, kChunkSize> cold;
+    };
+    struct Entry {
+        Hot* hot;  // chunks never move
+        std::uint32_t slot;
+        std::uint32_t serial;
+    };
+    struct Pending {
+        std::uint32_t slot;
+        std::uint32_t serial;
+        std::int64_t frame;
+    };
+    enum class End : std::uint8_t { Silent, Killed };
+    enum class State : std::uint8_t { Waiting, Playing, Done };
+
+    Hot& H(std::uint32_t slot) const { return _chunks[slot >> kChunkBits]->hot[slot & (kChunkSize - 1)]; }
+    Warm& W(std::uint32_t slot) const { return _chunks[slot >> kChunkBits]->warm[slot & (kChunkSize - 1)]; }
+    Cold& C(std::uint32_t slot) const { return _chunks[slot >> kChunkBits]->cold[slot & (kChunkSize - 1)]; }
+    FloatSetter& Setter(std::uint32_t slot) const {
+        return _chunks[slot >> kChunkBits]->setters[slot & (kChunkSize - 1)];
+    }
+    Hot* Find(std::uint32_t slot, std::uint32_t serial) const {
+        if (slot == 0 || slot >= _highWater || serial == 0) return nullptr;
+        Hot& h = H(slot);
+        return h.serial == serial ? &h : nullptr;
+    }
+    bool Alive(std::uint32_t slot, std::uint32_t serial) const { return H(slot).serial == serial; }
+    ObjectHandle ObjectOf(std::uint32_t slot) const {
+        const Hot& h = H(slot);
+        return (h.flags & kOwnTarget) ? W(slot).object : h.owner;
+    }
+    bool GuardsAlive(std::uint32_t slot) const {
+        const Hot& h = H(slot);
+        return (!h.owner || ObjectTable::IsAlive(h.owner)) &&
+               (!(h.flags & kOwnTarget) || !W(slot).object || ObjectTable::IsAlive(W(slot).object));
+    }
+    /// Seconds since the first advance, delay included.
+    double TimeOf(const Hot& h, std::uint32_t slot) const {
+        return W(slot).delay + h.duration * h.loop + h.pos;
+    }
+
+    std::int64_t CreationFrame() const;
+    std::uint32_t Allocate();
+    void Free(std::uint32_t slot);
+    void FlushGraveyard();
+    struct DepthGuard;
+    template <class F> void Call(F& fn);
+    void CallSetter(std::uint32_t slot, float value);
+
+    void Advance(std::uint32_t slot, double dt);
+    /// Puts the tween at `t` seconds of its timeline (delay included).
+    State Goto(std::uint32_t slot, double t, bool callbacks);
+    State GotoSequence(std::uint32_t slot, double t, bool callbacks);
+    /// Moves a sequence to `position` (eased seconds) within the current pass.
+    void Walk(std::uint32_t slot, double position, bool callbacks);
+    /// A tween inside a sequence, put at `t` of its own timeline.
+    void Drive(std::uint32_t slot, double t, bool callbacks);
+    void Begin(std::uint32_t slot);
+    void Apply(std::uint32_t slot, std::int32_t loop, float k);
+    float Progress(const Hot& h, std::uint32_t slot, double u) const;
+    double PassPosition(const Hot& h, std::uint32_t slot, std::int32_t loop, double raw) const;
+    /// Jumps to the end (of this loop when looping for ever); false if the tween ended meanwhile.
+    bool JumpToEnd(std::uint32_t slot);
+    void Finish(std::uint32_t slot, End how);
+    Hot* FindSequence(std::uint32_t slot, std::uint32_t serial) const;
+    static void InsertItem(std::vector<Item>& items, Item item);
+
+    std::vector<std::unique_ptr<Chunk>> _chunks;
+    std::uint32_t _highWater = 1;  // slot 0 is never used
+    std::vector<std::uint32_t> _free;
+    std::vector<std::uint32_t> _graveyard;  // ended while a callback ran; freed after it
+    std::vector<Entry> _active;
+    std::vector<Pending> _pending;
+    std::int64_t _lastFrame = -1;
+    int _topLevel = 0;
+    int _depth = 0;  // callbacks running
+    bool _updating = false;
+    TweenScheduler* _previous = nullptr;  // schedulers alive, most recent last
+    TweenScheduler* _next = nullptr;
+    static inline TweenScheduler* s_newest = nullptr;
+};
+
+}  // namespace platform

@@ -1,5 +1,0 @@
-#include "services/MyAppsFlyerV6.h"
-
-#include "platform/ComponentRegistry.h"
-
-CANDY_COMPONENT(Quillmoor::Scripts::Publishers::MyAppsFlyerV6)

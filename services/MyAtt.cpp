@@ -1,5 +1,0 @@
-#include "services/MyAtt.h"
-
-#include "platform/ComponentRegistry.h"
-
-CANDY_COMPONENT(Quillmoor::Scripts::Publishers::MyAtt)

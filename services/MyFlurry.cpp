@@ -1,3 +1,0 @@
-#include "services/MyFlurry.h"
-
-CANDY_COMPONENT(Quillmoor::Scripts::Publishers::MyFlurry)

@@ -1,3 +1,0 @@
-#include "services/MyHoma.h"
-
-CANDY_COMPONENT(Quillmoor::Scripts::Publishers::MyHoma)

@@ -1,7 +1,0 @@
-#include "services/MyQualitySettings.h"
-
-namespace Quillmoor::Scripts::Settings {
-
-CANDY_COMPONENT(MyQualitySettings)
-
-}  // namespace Quillmoor::Scripts::Settings

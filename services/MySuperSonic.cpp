@@ -1,3 +1,0 @@
-#include "services/MySuperSonic.h"
-
-CANDY_COMPONENT(Quillmoor::Scripts::Publishers::MySuperSonic)

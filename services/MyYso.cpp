@@ -1,3 +1,0 @@
-#include "services/MyYso.h"
-
-CANDY_COMPONENT(Quillmoor::Scripts::Publishers::MyYso)

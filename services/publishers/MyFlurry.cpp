@@ -1,0 +1,3 @@
+#include "services/publishers/MyFlurry.h"
+
+CANDY_COMPONENT(Quillmoor::Scripts::Publishers::MyFlurry)

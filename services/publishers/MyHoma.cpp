@@ -1,0 +1,3 @@
+#include "services/publishers/MyHoma.h"
+
+CANDY_COMPONENT(Quillmoor::Scripts::Publishers::MyHoma)

@@ -1,0 +1,3 @@
+#include "services/publishers/MySuperSonic.h"
+
+CANDY_COMPONENT(Quillmoor::Scripts::Publishers::MySuperSonic)

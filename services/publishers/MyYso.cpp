@@ -1,0 +1,3 @@
+#include "services/publishers/MyYso.h"
+
+CANDY_COMPONENT(Quillmoor::Scripts::Publishers::MyYso)

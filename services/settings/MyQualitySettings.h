@@ -1,0 +1,15 @@
+#pragma once
+// Quality settings of a build, kept on a scene object; no behaviour.
+
+#include "platform/core/Component.h"
+#include "platform/content/ComponentRegistry.h"
+
+namespace Quillmoor::Scripts::Settings {
+
+class MyQualitySettings : public platform::Component {
+public:
+    /// Does nothing.
+    void ApplySettings() {}
+};
+
+}  // namespace Quillmoor::Scripts::Settings

@@ -1,0 +1,119 @@
+#include "platform/core/Event.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/core/Transform.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace platform;
+
+TEST(Event, HandlersMaySubscribeAndUnsubscribeDuringARaise) {
+    Event<int> e;
+    std::vector<std::string> calls;
+    Connection second;
+    Connection first = e.Subscribe([&](int v) {
+        calls.push_back("first " + std::to_string(v));
+        second.Disconnect();  // removed before its turn: not called
+        e.Subscribe([&](int w) { calls.push_back("late " + std::to_string(w)); });
+    });
+    second = e.Subscribe([&](int) { calls.push_back("second"); });
+    e.Raise(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 1"}));
+    first.Disconnect();
+    e.Raise(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "late 2"}));
+    EXPECT_EQ(e.SubscriberCount(), 1u);
+}
+
+TEST(Event, RaisingWithNoSubscribersAndOutlivingConnections) {
+    Connection c;
+    {
+        Event<> e;
+        e.Raise();
+        c = e.Subscribe([] {});
+        EXPECT_TRUE(c.IsConnected());
+    }
+    EXPECT_FALSE(c.IsConnected());
+    c.Disconnect();  // the event is gone: nothing to do, nothing to crash
+    Event<> e2;
+    int n = 0;
+    {
+        ScopedConnection scoped = e2.Subscribe([&] { ++n; });
+        e2.Raise();
+    }
+    e2.Raise();
+    EXPECT_EQ(n, 1);
+}
+
+TEST(Ref, ReadsEmptyOnceTargetIsGoneEvenIfTheSlotIsReused) {
+    struct Thing : Object {};
+    auto a = std::make_unique<Thing>();
+    Ref<Thing> ra = a.get();
+    EXPECT_EQ(ra.Get(), a.get());
+    a.reset();
+    EXPECT_FALSE(ra);
+    auto b = std::make_unique<Thing>();  // likely reuses the slot with a new generation
+    EXPECT_FALSE(ra);
+    EXPECT_TRUE(Ref<Thing>(b.get()));
+    EXPECT_FALSE(Ref<Thing>());
+}
+
+TEST(Random, SeededSequenceRepeatsAndRangesHoldTheirBounds) {
+    Random::Seed(42);
+    std::vector<std::uint32_t> first;
+    for (int i = 0; i < 5; ++i) first.push_back(Random::Next());
+    Random::Seed(42);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Random::Next(), first[static_cast<std::size_t>(i)]);
+
+    std::map<int, int> seen;
+    for (int i = 0; i < 3000; ++i) seen[Random::Range(0, 3)]++;
+    EXPECT_EQ(seen.size(), 3u);  // 0, 1, 2 and never 3
+    EXPECT_EQ(seen.count(3), 0u);
+    for (auto& [value, count] : seen) EXPECT_GT(count, 800) << value;
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    EXPECT_EQ(Random::Range(-3, -2), -3);
+    for (int i = 0; i < 1000; ++i) {
+        float f = Random::Range(1.0f, 2.0f);
+        EXPECT_GE(f, 1.0f);
+        EXPECT_LE(f, 2.0f);
+    }
+}
+
+namespace {
+void ExpectVecNear(glm::vec3 a, glm::vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(Rotation, PositiveAnglesTurnTheDocumentedWay) {
+    // About y: +z toward +x (clockwise seen from above); about x: +y toward +z; about z: +x toward +y.
+    ExpectVecNear(Transform::EulerToQuat({0, 90, 0}) * glm::vec3(0, 0, 1), {1, 0, 0});
+    ExpectVecNear(Transform::EulerToQuat({90, 0, 0}) * glm::vec3(0, 1, 0), {0, 0, 1});
+    ExpectVecNear(Transform::EulerToQuat({0, 0, 90}) * glm::vec3(1, 0, 0), {0, 1, 0});
+    // z first, then x, then y: roll 90 then yaw 90 sends +x to +y, not to -z.
+    ExpectVecNear(Transform::EulerToQuat({0, 90, 90}) * glm::vec3(1, 0, 0), {0, 1, 0});
+    ExpectVecNear(Transform::EulerToQuat({90, 90, 0}) * glm::vec3(0, 1, 0), {1, 0, 0});
+}
+
+TEST(Rotation, EulerRoundTripsInTheRangeZeroTo360) {
+    struct Case {
+        glm::vec3 in, out;
+    };
+    for (Case c : {Case{{0, 0, 0}, {0, 0, 0}}, Case{{0, -90, 0}, {0, 270, 0}}, Case{{10, 20, 30}, {10, 20, 30}},
+                   Case{{-30, 200, 45}, {330, 200, 45}}, Case{{0, 450, 0}, {0, 90, 0}}}) {
+        glm::vec3 e = Transform::QuatToEuler(Transform::EulerToQuat(c.in));
+        ExpectVecNear(e, c.out, 1e-2f);
+    }
+    // Straight down: the angles fold, but the rotation is the same.
+    glm::quat q = Transform::EulerToQuat({90, 30, 20});
+    glm::quat back = Transform::EulerToQuat(Transform::QuatToEuler(q));
+    EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-4f);
+}

@@ -1,0 +1,201 @@
+#include "platform/core/Log.h"
+#include "platform/core/Routine.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/World.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+struct Host : Component {};
+
+struct RoutineTest : ::testing::Test {
+    World world;
+    Host* host = world.CreateObject("Host").AddComponent<Host>();
+    void Tick(float dt = 1.0f / 60.0f) { world.Tick(dt); }
+};
+
+Routine CountFrames(int* n) {
+    for (;;) {
+        ++*n;
+        co_await NextFrame{};
+    }
+}
+
+Routine AfterSeconds(float s, int* done) {
+    co_await WaitForSeconds(s);
+    ++*done;
+}
+
+}  // namespace
+
+TEST_F(RoutineTest, RunsToFirstWaitAtOnceThenOncePerFrame) {
+    int n = 0;
+    RoutineHandle h = host->StartRoutine(CountFrames(&n));
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(h.IsRunning());
+    for (int i = 0; i < 3; ++i) Tick();
+    EXPECT_EQ(n, 4);
+    host->StopRoutine(h);
+    EXPECT_FALSE(h.IsRunning());
+    Tick();
+    EXPECT_EQ(n, 4);
+}
+
+TEST_F(RoutineTest, SecondsAreGameTime) {
+    struct Case {
+        float seconds;
+        float dt;
+        int framesUntilDone;
+    };
+    for (Case c : {Case{1.0f, 1.0f / 60.0f, 60}, Case{0.5f, 0.1f, 5}, Case{0.0f, 0.1f, 1}, Case{0.05f, 0.1f, 1}}) {
+        int done = 0;
+        host->StartRoutine(AfterSeconds(c.seconds, &done));
+        int frames = 0;
+        while (!done && frames < 1000) {
+            Tick(c.dt);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesUntilDone) << c.seconds << "s at dt " << c.dt;
+    }
+}
+
+TEST_F(RoutineTest, DeactivatingTheObjectStopsItsRoutines) {
+    int n = 0;
+    RoutineHandle h = host->StartRoutine(CountFrames(&n));
+    host->GetObject().SetActive(false);
+    EXPECT_FALSE(h.IsRunning());
+    host->GetObject().SetActive(true);
+    Tick();
+    EXPECT_EQ(n, 1);
+    CaptureLog log;
+    // An inactive component starts nothing.
+    host->GetObject().SetActive(false);
+    EXPECT_FALSE(host->StartRoutine(CountFrames(&n)).IsRunning());
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(RoutineTest, DestroyingTheOwnerDestroysTheFrame) {
+    struct Tracker {
+        int* alive;
+        explicit Tracker(int* a) : alive(a) { ++*alive; }
+        ~Tracker() { --*alive; }
+    };
+    int alive = 0;
+    auto body = [](int* a) -> Routine {
+        Tracker t(a);
+        co_await WaitForSeconds(100);
+    };
+    host->StartRoutine(body(&alive));
+    EXPECT_EQ(alive, 1);
+    world.DestroyNow(host->GetObject());
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(world.Routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, ConditionsAndEndOfFrameAndPhysics) {
+    bool flag = false;
+    std::vector<int> log;
+    auto until = [](bool* f, std::vector<int>* out) -> Routine {
+        co_await WaitUntil([f] { return *f; });
+        out->push_back(1);
+        co_await WaitWhile([f] { return *f; });
+        out->push_back(2);
+    };
+    host->StartRoutine(until(&flag, &log));
+    Tick();
+    EXPECT_TRUE(log.empty());
+    flag = true;
+    Tick();
+    EXPECT_EQ(log, std::vector<int>{1});
+    Tick();
+    EXPECT_EQ(log, std::vector<int>{1});
+    flag = false;
+    Tick();
+    EXPECT_EQ(log, (std::vector<int>{1, 2}));
+
+    int steps = 0;
+    auto physics = [](int* s) -> Routine {
+        for (;;) {
+            co_await WaitForFixedUpdate{};
+            ++*s;
+        }
+    };
+    host->StartRoutine(physics(&steps));
+    world.SetFixedDeltaTime(0.02f);
+    Tick(0.1f);  // five physics steps in one frame
+    EXPECT_EQ(steps, 5);
+}
+
+TEST_F(RoutineTest, AwaitingChildRoutinesAndHandles) {
+    std::vector<int> order;
+    auto child = [](std::vector<int>* out) -> Routine {
+        out->push_back(1);
+        co_await NextFrame{};
+        out->push_back(2);
+    };
+    auto parent = [child](std::vector<int>* out) -> Routine {
+        co_await child(out);
+        out->push_back(3);
+        co_await child(out);  // a child may end at once too
+        out->push_back(4);
+    };
+    RoutineHandle p = host->StartRoutine(parent(&order));
+    EXPECT_EQ(order, std::vector<int>{1});
+    Tick();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 1}));
+    Tick();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 1, 2, 4}));
+    EXPECT_FALSE(p.IsRunning());
+
+    // Stopping the parent stops the child it waits on.
+    int n = 0;
+    auto waitsForever = [](int* c) -> Routine { co_await CountFrames(c); };
+    RoutineHandle w = host->StartRoutine(waitsForever(&n));
+    host->StopRoutine(w);
+    Tick();
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(world.Routines().Count(), 0u);
+
+    // Waiting on a handle.
+    int done = 0;
+    RoutineHandle timer = host->StartRoutine(AfterSeconds(0.1f, &done));
+    auto waiter = [](RoutineHandle t, int* d) -> Routine {
+        co_await t;
+        *d += 10;
+    };
+    host->StartRoutine(waiter(timer, &done));
+    for (int i = 0; i < 7; ++i) Tick();
+    EXPECT_EQ(done, 11);
+}
+
+TEST_F(RoutineTest, RoutineThatStopsItselfEndsAtItsNextWait) {
+    int after = 0;
+    auto selfStop = [](Host* h, int* a) -> Routine {
+        h->StopAllRoutines();
+        ++*a;  // the rest of this step still runs
+        co_await NextFrame{};
+        ++*a;
+    };
+    host->StartRoutine(selfStop(host, &after));
+    Tick();
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(world.Routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, ExceptionEndsTheRoutineWithAnError) {
+    CaptureLog log;
+    auto throws = []() -> Routine {
+        co_await NextFrame{};
+        throw std::runtime_error("boom");
+    };
+    host->StartRoutine(throws());
+    Tick();
+    EXPECT_EQ(world.Routines().Count(), 0u);
+    EXPECT_EQ(log.Count("routine ended by an exception: boom"), 1);
+}

@@ -1,0 +1,470 @@
+#include "platform/device/Prefs.h"
+
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
+#include <sqlite3.h>
+
+#include <bit>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::CaptureLog;
+using platform::LogLevel;
+using platform::Prefs;
+using platform::PrefsError;
+
+class PrefsTempDir : public testsupport::TempDir {
+public:
+    PrefsTempDir() : testsupport::TempDir("candy-prefs") {}
+};
+
+/// A plain SQLite connection, to see the file as it is on disk.
+class RawDb {
+public:
+    explicit RawDb(const fs::path& file) {
+        if (sqlite3_open_v2(file.string().c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
+            ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(_db);
+        }
+    }
+    ~RawDb() { sqlite3_close(_db); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    void Exec(const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) != SQLITE_OK) ADD_FAILURE() << sql << ": " << message;
+        sqlite3_free(message);
+    }
+    /// The first column of every row.
+    std::vector<std::string> Column(const char* sql) {
+        std::vector<std::string> out;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(_db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(_db);
+            return out;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            out.emplace_back(text ? text : "NULL");
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+private:
+    sqlite3* _db = nullptr;
+};
+
+/// The keys committed to the file, as another process would see them.
+std::vector<std::string> KeysOnDisk(const fs::path& file) {
+    return RawDb(file).Column("SELECT key FROM prefs ORDER BY key");
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// Transactions committed to the write-ahead log beside `file` since it was last reset:
+/// frames carrying the log's current salt whose commit field is set.
+int WalCommits(const fs::path& file) {
+    auto wal = file;
+    wal += "-wal";
+    const std::string bytes = ReadBytes(wal);
+    auto be32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    if (bytes.size() < 32) return 0;
+    const std::size_t frame = 24 + be32(8);
+    int commits = 0;
+    for (std::size_t at = 32; at + frame <= bytes.size(); at += frame) {
+        if (be32(at + 8) != be32(16) || be32(at + 12) != be32(20)) break;
+        if (be32(at + 4) != 0) ++commits;
+    }
+    return commits;
+}
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+TEST(PrefsTest, AbsentKeyAndOtherTypeReadAsDefault) {
+    Prefs prefs;
+    EXPECT_FALSE(prefs.HasKey("volume"));
+    EXPECT_EQ(prefs.GetInt("volume", 7), 7);
+    EXPECT_EQ(prefs.GetFloat("volume", 2.5f), 2.5f);
+    EXPECT_EQ(prefs.GetString("volume", "loud"), "loud");
+    EXPECT_EQ(prefs.GetInt("volume"), 0);
+    EXPECT_EQ(prefs.GetFloat("volume"), 0.0f);
+    EXPECT_EQ(prefs.GetString("volume"), "");
+
+    struct Case {
+        const char* written;
+        std::function<void(Prefs&)> write;
+        Prefs::Type type;
+    };
+    const Case cases[] = {
+        {"int", [](Prefs& p) { p.SetInt("k", 42); }, Prefs::Type::Int},
+        {"float", [](Prefs& p) { p.SetFloat("k", 4.5f); }, Prefs::Type::Float},
+        {"string", [](Prefs& p) { p.SetString("k", "text"); }, Prefs::Type::String},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        c.write(prefs);
+        EXPECT_TRUE(prefs.HasKey("k"));
+        EXPECT_EQ(prefs.GetInt("k", -1), c.type == Prefs::Type::Int ? 42 : -1);
+        EXPECT_EQ(prefs.GetFloat("k", -1.0f), c.type == Prefs::Type::Float ? 4.5f : -1.0f);
+        EXPECT_EQ(prefs.GetString("k", "def"), c.type == Prefs::Type::String ? "text" : "def");
+        ASSERT_EQ(prefs.Entries().size(), 1u);
+        EXPECT_EQ(prefs.Entries()[0].type, c.type);
+    }
+}
+
+TEST(PrefsTest, ValuesReadBackExactlyAfterReopen) {
+    PrefsTempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    const float floats[] = {0.1f,
+                            -0.0f,
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::bit_cast<float>(0x7fc01234u)};  // a NaN with a payload
+    const int ints[] = {std::numeric_limits<int>::min(), -1, 0, std::numeric_limits<int>::max()};
+    const std::string strings[] = {"", "tab\there", "two\nlines", std::string("nul\0inside", 10), "caf\xc3\xa9"};
+    {
+        Prefs prefs(file);
+        for (std::size_t i = 0; i < std::size(floats); ++i) prefs.SetFloat(fmt::format("f{}", i), floats[i]);
+        for (std::size_t i = 0; i < std::size(ints); ++i) prefs.SetInt(fmt::format("i{}", i), ints[i]);
+        for (std::size_t i = 0; i < std::size(strings); ++i) prefs.SetString(fmt::format("s{}", i), strings[i]);
+        prefs.SetString("odd\tkey\n", "x");
+    }
+    Prefs prefs(file);
+    for (std::size_t i = 0; i < std::size(floats); ++i) {
+        EXPECT_EQ(Bits(prefs.GetFloat(fmt::format("f{}", i), 1.0f)), Bits(floats[i])) << "f" << i;
+    }
+    for (std::size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(prefs.GetInt(fmt::format("i{}", i), 5), ints[i]);
+    for (std::size_t i = 0; i < std::size(strings); ++i) {
+        EXPECT_EQ(prefs.GetString(fmt::format("s{}", i), "?"), strings[i]) << "s" << i;
+    }
+    EXPECT_EQ(prefs.GetString("odd\tkey\n"), "x");
+
+    const auto entries = prefs.Entries();
+    ASSERT_EQ(entries.size(), std::size(floats) + std::size(ints) + std::size(strings) + 1);
+    for (std::size_t i = 1; i < entries.size(); ++i) EXPECT_LT(entries[i - 1].key, entries[i].key);
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
+}
+
+TEST(PrefsTest, ChangesReachTheFileOnSaveOrClose) {
+    PrefsTempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    {
+        Prefs prefs(file);
+        EXPECT_EQ(prefs.File(), file);
+        prefs.SetInt("a", 1);
+        prefs.SetString("b", "two");
+        EXPECT_TRUE(prefs.HasUnsavedChanges());
+        EXPECT_TRUE(KeysOnDisk(file).empty());
+        prefs.Save();
+        EXPECT_FALSE(prefs.HasUnsavedChanges());
+        EXPECT_EQ(KeysOnDisk(file), (std::vector<std::string>{"a", "b"}));
+
+        prefs.SetInt("a", 1);  // the same value: nothing to write
+        EXPECT_FALSE(prefs.HasUnsavedChanges());
+
+        prefs.DeleteKey("a");
+        prefs.SetFloat("c", 3.0f);
+        EXPECT_EQ(KeysOnDisk(file), (std::vector<std::string>{"a", "b"}));
+        prefs.Save();
+        EXPECT_EQ(KeysOnDisk(file), (std::vector<std::string>{"b", "c"}));
+        prefs.SetInt("d", 4);  // left for the destructor
+    }
+    EXPECT_EQ(KeysOnDisk(file), (std::vector<std::string>{"b", "c", "d"}));
+    {
+        Prefs prefs(file);
+        EXPECT_EQ(prefs.GetString("b"), "two");
+        EXPECT_EQ(prefs.GetInt("d"), 4);
+        prefs.DeleteAll();
+        prefs.SetInt("e", 5);
+        EXPECT_FALSE(prefs.HasKey("b"));
+        EXPECT_EQ(KeysOnDisk(file).size(), 3u);
+        prefs.Save();
+        EXPECT_EQ(KeysOnDisk(file), (std::vector<std::string>{"e"}));
+    }
+}
+
+TEST(PrefsTest, TickSavesOnceAChangeIsOneSecondOld) {
+    PrefsTempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    Prefs prefs(file);
+    prefs.Tick(3.0);  // nothing pending: nothing to do
+    prefs.SetInt("level", 2);
+    for (double t : {10.0, 10.5, 10.999}) {
+        prefs.Tick(t);
+        EXPECT_TRUE(prefs.HasUnsavedChanges()) << "t=" << t;
+    }
+    EXPECT_TRUE(KeysOnDisk(file).empty());
+    prefs.Tick(11.0);
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
+    EXPECT_EQ(KeysOnDisk(file), std::vector<std::string>{"level"});
+
+    // The next change waits its own second; a clock that goes back restarts the wait.
+    prefs.SetInt("coins", 5);
+    prefs.Tick(11.5);
+    prefs.Tick(12.0);
+    EXPECT_TRUE(prefs.HasUnsavedChanges());
+    prefs.Tick(0.2);
+    prefs.Tick(0.9);
+    EXPECT_TRUE(prefs.HasUnsavedChanges());
+    prefs.Tick(1.2);
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
+    EXPECT_EQ(KeysOnDisk(file), (std::vector<std::string>{"coins", "level"}));
+}
+
+TEST(PrefsTest, SaveWritesOneTransactionAndNoneWhenNothingChanged) {
+    PrefsTempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    Prefs prefs(file);
+    for (int k = 0; k < 30; ++k) prefs.SetInt(fmt::format("k{}", k), k);
+    int commits = WalCommits(file);
+    prefs.Save();
+    EXPECT_EQ(WalCommits(file), commits + 1);
+
+    commits = WalCommits(file);
+    prefs.Save();
+    prefs.SetInt("k0", 0);  // unchanged
+    prefs.DeleteKey("absent");
+    prefs.Save();
+    EXPECT_EQ(WalCommits(file), commits);
+
+    for (int k = 0; k < 10; ++k) prefs.DeleteKey(fmt::format("k{}", k));
+    for (int k = 10; k < 20; ++k) prefs.SetFloat(fmt::format("k{}", k), 0.5f);
+    for (int k = 30; k < 40; ++k) prefs.SetString(fmt::format("k{}", k), "new");
+    prefs.Save();
+    EXPECT_EQ(WalCommits(file), commits + 1);
+    EXPECT_EQ(KeysOnDisk(file).size(), 30u);
+
+    prefs.DeleteAll();
+    prefs.SetInt("fresh", 1);
+    prefs.Save();
+    EXPECT_EQ(WalCommits(file), commits + 2);
+    EXPECT_EQ(KeysOnDisk(file), std::vector<std::string>{"fresh"});
+}
+
+TEST(PrefsTest, FailedSaveKeepsChangesPendingAndLogsOnce) {
+    PrefsTempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    Prefs prefs(file);
+    RawDb other(file);
+    other.Exec("BEGIN IMMEDIATE");  // another writer holds the lock
+    prefs.SetInt("coins", 120);
+    CaptureLog log;
+    prefs.Save();
+    prefs.Save();
+    EXPECT_TRUE(prefs.HasUnsavedChanges());
+    EXPECT_EQ(prefs.GetInt("coins"), 120);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_TRUE(log.Contains(file.string()));
+
+    other.Exec("COMMIT");
+    prefs.Save();
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
+    EXPECT_EQ(KeysOnDisk(file), std::vector<std::string>{"coins"});
+}
+
+/// A store with enough rows to span many pages, closed so that everything is in the main file.
+std::string BigStoreBytes(const fs::path& scratch) {
+    {
+        Prefs prefs(scratch);
+        for (int k = 0; k < 300; ++k) prefs.SetString(fmt::format("key{:03}", k), std::string(100, 'a' + k % 26));
+    }
+    return ReadBytes(scratch);
+}
+
+TEST(PrefsTest, InvalidFileIsMovedAsideWithOneWarningAndStoreStartsEmpty) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file, const fs::path& scratch)> make;
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const fs::path& file, const fs::path&) {
+             std::mt19937 rng(7);
+             std::string bytes(4096, '\0');
+             for (auto& b : bytes) b = static_cast<char>(rng());
+             WriteBytes(file, bytes);
+         }},
+        {"another program's database",
+         [](const fs::path& file, const fs::path&) {
+             RawDb db(file);
+             db.Exec("CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 10)");
+         }},
+        {"prefs table with other columns",
+         [](const fs::path& file, const fs::path&) {
+             RawDb db(file);
+             db.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES('a', 1)");
+         }},
+        {"store cut in half",
+         [](const fs::path& file, const fs::path& scratch) {
+             const auto bytes = BigStoreBytes(scratch);
+             WriteBytes(file, std::string_view(bytes).substr(0, bytes.size() / 2));
+         }},
+        {"store missing its last page",
+         [](const fs::path& file, const fs::path& scratch) {
+             const auto bytes = BigStoreBytes(scratch);
+             WriteBytes(file, std::string_view(bytes).substr(0, bytes.size() - 4096));
+         }},
+        {"store with a scrambled page",
+         [](const fs::path& file, const fs::path& scratch) {
+             auto bytes = BigStoreBytes(scratch);
+             for (std::size_t i = 0; i < 16; ++i) bytes[3 * 4096 + 8 + i] ^= 0x5a;  // cell pointers of page 4
+             WriteBytes(file, bytes);
+         }},
+        {"store cut inside its header",
+         [](const fs::path& file, const fs::path& scratch) {
+             WriteBytes(file, std::string_view(BigStoreBytes(scratch)).substr(0, 50));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefsTempDir dir;
+        const auto file = dir / "prefs.sqlite3";
+        const auto aside = dir / "prefs.sqlite3.corrupt";
+        c.make(file, dir / "scratch.sqlite3");
+        const std::string original = ReadBytes(file);
+        ASSERT_FALSE(original.empty());
+        {
+            CaptureLog log;
+            Prefs prefs(file);
+            EXPECT_TRUE(prefs.Entries().empty());
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+            EXPECT_EQ(log.Lines()[0].message.find('\n'), std::string::npos) << log.Lines()[0].message;
+            EXPECT_TRUE(log.Contains(file.string()));
+            EXPECT_TRUE(log.Contains(aside.string()));
+            prefs.SetInt("after", 9);
+        }
+        EXPECT_EQ(ReadBytes(aside), original);
+        CaptureLog log;
+        Prefs reopened(file);
+        EXPECT_EQ(reopened.GetInt("after"), 9);
+        EXPECT_TRUE(log.Lines().empty());
+    }
+}
+
+TEST(PrefsTest, EarlierCorruptCopyIsKept) {
+    PrefsTempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    WriteBytes(dir / "prefs.sqlite3.corrupt", "first");
+    WriteBytes(file, std::string(2048, 'x'));
+    CaptureLog log;
+    Prefs prefs(file);
+    EXPECT_EQ(ReadBytes(dir / "prefs.sqlite3.corrupt"), "first");
+    EXPECT_EQ(ReadBytes(dir / "prefs.sqlite3.corrupt.1"), std::string(2048, 'x'));
+    EXPECT_EQ(log.CountContaining((dir / "prefs.sqlite3.corrupt.1").string()), 1);
+}
+
+TEST(PrefsTest, UnusableLocationThrowsNamingThePath) {
+    PrefsTempDir dir;
+    fs::create_directory(dir / "a-folder");
+    const fs::path paths[] = {dir / "missing" / "prefs.sqlite3", dir / "a-folder"};
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.string());
+        try {
+            Prefs prefs(path);
+            ADD_FAILURE() << "opened";
+        } catch (const PrefsError& e) {
+            EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "a-folder"));
+}
+
+TEST(PrefsTest, CurrentIsInMemoryUntilAStoreIsSet) {
+    Prefs& fallback = Prefs::Current();
+    EXPECT_TRUE(fallback.File().empty());
+    {
+        Prefs mine;
+        Prefs::SetCurrent(&mine);
+        EXPECT_EQ(&Prefs::Current(), &mine);
+        Prefs::SetCurrent(nullptr);
+        EXPECT_EQ(&Prefs::Current(), &fallback);
+        Prefs::SetCurrent(&mine);
+    }
+    EXPECT_EQ(&Prefs::Current(), &fallback);  // a destroyed store stops being current
+}
+
+// A writer killed at any moment leaves a sound file holding every save that returned.
+TEST(PrefsTest, KilledWriterLosesNoReturnedSave) {
+    PrefsTempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    int next = 0;
+    std::map<std::string, int> returned;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            try {
+                Prefs prefs(file);
+                for (int k = next; k < next + 100000; ++k) {
+                    prefs.SetInt(fmt::format("k{}", k), k);
+                    prefs.Save();
+                    if (prefs.HasUnsavedChanges() || ::write(fds[1], &k, sizeof k) != sizeof k) ::_exit(3);
+                }
+            } catch (...) {
+                ::_exit(4);
+            }
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        const int killAfter = 50 + round * 40;
+        int got = 0;
+        int k = 0;
+        while (::read(fds[0], &k, sizeof k) == sizeof k) {
+            returned[fmt::format("k{}", k)] = k;
+            next = k + 1;
+            if (++got == killAfter) ::kill(child, SIGKILL);
+        }
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+        ASSERT_GE(got, killAfter);
+
+        RawDb db(file);
+        EXPECT_EQ(db.Column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    }
+    CaptureLog log;
+    Prefs prefs(file);
+    EXPECT_TRUE(log.Lines().empty());
+    for (const auto& [key, value] : returned) ASSERT_EQ(prefs.GetInt(key, -1), value) << key;
+}
+
+}  // namespace

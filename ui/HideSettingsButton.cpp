@@ -1,3 +1,0 @@
-#include "ui/HideSettingsButton.h"
-
-CANDY_COMPONENT(HideSettingsButton)

@@ -1,0 +1,3 @@
+#include "ui/buttons/HideSettingsButton.h"
+
+CANDY_COMPONENT(HideSettingsButton)
