@@ -20,7 +20,7 @@
 // A type without a Describe of its own has no fields; a derived type calls t.Inherit<Base>().
 
 #include "platform/core/Component.h"
-#include "platform/tween/Ease.h"
+#include "platform/core/AnimationCurve.h"
 #include "platform/content/FieldReader.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
