@@ -135,6 +135,25 @@ TEST(Ref, ReadsEmptyOnceTargetIsGoneEvenIfTheSlotIsReused) {
     EXPECT_FALSE(Ref<Thing>());
 }
 
+TEST(RefDeathTest, DereferencingAStaleOrEmptyRefAborts) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "Ref dereferences are checked in debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Thing : Object {
+        int value = 7;
+    };
+    auto thing = std::make_unique<Thing>();
+    Ref<Thing> stale = thing.get();
+    EXPECT_EQ(stale->value, 7);
+    thing.reset();
+    EXPECT_DEATH((void)stale->value, "Ref dereferenced after its target was destroyed");
+    EXPECT_DEATH((void)(*stale).value, "Ref dereferenced after its target was destroyed");
+    Ref<Thing> empty;
+    EXPECT_DEATH((void)empty->value, "empty Ref dereferenced");
+#endif
+}
+
 TEST(Random, SeededSequenceRepeatsAndRangesHoldTheirBounds) {
     Random::Seed(42);
     std::vector<std::uint32_t> first;
