@@ -7,6 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <coroutine>
+#include <utility>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -36,6 +40,65 @@ void BM_RoutineResume(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRoutines);
 }
 BENCHMARK(BM_RoutineResume);
+
+// The floor under BM_RoutineResume: the same routines as bare coroutines on one next-frame list,
+// with no scheduler, slots or checks. Frames come from the routine frame pool, as there.
+struct BareRoutine {
+    struct promise_type {
+        std::vector<std::coroutine_handle<>>* nextFrame = nullptr;
+        BareRoutine get_return_object() noexcept {
+            return {std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept {}
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::FreeRoutineFrame(frame, size);
+        }
+    };
+    std::coroutine_handle<promise_type> h;
+};
+
+struct BareNextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<BareRoutine::promise_type> h) const {
+        h.promise().nextFrame->push_back(h);
+    }
+    void await_resume() const noexcept {}
+};
+
+BareRoutine BareEveryFrame(int* counter) {
+    for (;;) {
+        ++*counter;
+        co_await BareNextFrame{};
+    }
+}
+
+void BM_RoutineResumeFloor(benchmark::State& state) {
+    constexpr int kRoutines = 10000;
+    std::vector<std::coroutine_handle<>> nextFrame, running;
+    nextFrame.reserve(kRoutines);
+    running.reserve(kRoutines);
+    std::vector<std::coroutine_handle<BareRoutine::promise_type>> all;
+    int counter = 0;
+    for (int i = 0; i < kRoutines; ++i) {
+        auto h = BareEveryFrame(&counter).h;
+        h.promise().nextFrame = &nextFrame;
+        h.resume();  // runs to its first wait, as StartRoutine does
+        all.push_back(h);
+    }
+    for (auto _ : state) {
+        running.swap(nextFrame);
+        for (std::coroutine_handle<> h : running) h.resume();
+        running.clear();
+    }
+    benchmark::DoNotOptimize(counter);
+    state.SetItemsProcessed(state.iterations() * kRoutines);
+    for (auto h : all) h.destroy();
+}
+BENCHMARK(BM_RoutineResumeFloor);
 
 void BM_EventRaise(benchmark::State& state) {
     Event<int> e;
