@@ -34,7 +34,14 @@ TEST(Event, HandlersMaySubscribeAndUnsubscribeDuringARaise) {
 
 namespace core_test {
 
-enum class RaiseChange { SubscribeMany, UnsubscribeSelf, UnsubscribeEarlier, UnsubscribeLater, Clear, ClearAndSubscribe };
+enum class RaiseChange {
+    SubscribeMany,
+    UnsubscribeSelf,
+    UnsubscribeEarlier,
+    UnsubscribeLater,
+    Clear,
+    ClearAndSubscribe,
+};
 
 // What handler "b" reaches while it runs; it captures only a pointer to this, so its std::function
 // keeps it inline, inside the event's handler array.
