@@ -8,7 +8,9 @@
 //
 // Waits: WaitForSeconds (game time), NextFrame, WaitForEndOfFrame, WaitForFixedUpdate (next
 // physics step), WaitUntil / WaitWhile (checked once a frame), another routine (a RoutineHandle,
-// or a Routine value, which is started as a child and stopped with its parent).
+// or a Routine value, which is started as a child and stopped with its parent). Every wait but
+// WaitForEndOfFrame and WaitForFixedUpdate resumes in a later frame than the one it was reached in
+// (code run between two frames counts as the earlier one).
 // Frames come from a pooled allocator, so a steady state allocates nothing.
 
 #include "platform/core/RoutineHandle.h"
@@ -33,6 +35,7 @@ public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         std::uint32_t slot = 0;
+        std::uint32_t generation = 0;  // of the slot, kept here so a routine queues itself from its own frame
 
         Routine get_return_object() noexcept {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -63,7 +66,8 @@ public:
     }
     explicit operator bool() const { return static_cast<bool>(_h); }
 
-    /// Awaiting a routine starts it as a child of the awaiting one and waits until it ends.
+    /// Awaiting a routine starts it as a child of the awaiting one and waits until it ends, like a
+    /// handle (no wait if the child ends without waiting).
     struct ChildAwaiter {
         Handle child;
         bool await_ready() const noexcept { return !child; }
@@ -78,7 +82,8 @@ private:
     Handle _h;
 };
 
-/// Resumes once game time has advanced by `seconds` since the wait began (at least one frame).
+/// Resumes in the routine phase of the first later frame whose game time is at least the time of the
+/// frame the wait began in plus `seconds` (at least one frame, even for 0).
 struct WaitForSeconds {
     float seconds = 0.0f;
     explicit WaitForSeconds(float s) : seconds(s) {}
@@ -94,21 +99,23 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-/// Resumes at the end of the current frame (after rendering).
+/// Resumes at the end of the current frame (after rendering); reached at or after that point, at the
+/// end of the next frame.
 struct WaitForEndOfFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
 
-/// Resumes after the next physics step.
+/// Resumes after the next physics step (which may be in the same frame: a frame can run several).
 struct WaitForFixedUpdate {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
 
-/// Resumes in the first routine phase where `condition` holds (checked once a frame, not before the next frame).
+/// Resumes in the first routine phase where `condition` holds, checked once a frame from the next
+/// frame on.
 struct WaitUntil {
     std::function<bool()> condition;
     explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
@@ -117,7 +124,8 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 
-/// Resumes in the first routine phase where `condition` no longer holds.
+/// Resumes in the first routine phase where `condition` no longer holds, checked once a frame from
+/// the next frame on.
 struct WaitWhile {
     std::function<bool()> condition;
     explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
@@ -126,7 +134,8 @@ struct WaitWhile {
     void await_resume() const noexcept {}
 };
 
-/// Awaiting a handle waits until that routine ends (at once if it already has).
+/// Awaiting a handle waits until that routine ends (no wait if it already has). If it ends in the
+/// frame the wait began, the waiter resumes in the routine phase of the next frame.
 struct RoutineAwaiter {
     RoutineHandle target;
     bool await_ready() const noexcept { return !target.IsRunning(); }

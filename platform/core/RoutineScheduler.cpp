@@ -7,21 +7,37 @@
 #include <exception>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace platform {
 
 // Frame pool ---------------------------------------------------------------------------------------
-// Free lists by 64-byte size class: a frame freed is handed to the next routine of that size.
+// Free lists by 64-byte size class: a frame freed is handed to the next routine of that size. Under
+// AddressSanitizer a pooled frame is poisoned, so touching a destroyed routine's frame is reported.
 
 namespace detail {
 namespace {
 constexpr std::size_t kClass = 64;
 constexpr std::size_t kClasses = 64;  // frames up to 4 KiB are pooled
 
+#if defined(__SANITIZE_ADDRESS__)
+void Poison(void* p, std::size_t c) { __asan_poison_memory_region(p, c * kClass); }
+void Unpoison(void* p, std::size_t c) { __asan_unpoison_memory_region(p, c * kClass); }
+#else
+void Poison(void*, std::size_t) {}
+void Unpoison(void*, std::size_t) {}
+#endif
+
 struct FramePool {
     std::vector<void*> free[kClasses];
     ~FramePool() {
-        for (auto& list : free)
-            for (void* p : list) ::operator delete(p);
+        for (std::size_t c = 0; c < kClasses; ++c)
+            for (void* p : free[c]) {
+                Unpoison(p, c);
+                ::operator delete(p);
+            }
     }
 };
 FramePool& Pool() {
@@ -37,6 +53,7 @@ void* AllocateRoutineFrame(std::size_t size) {
     if (!list.empty()) {
         void* p = list.back();
         list.pop_back();
+        Unpoison(p, c);
         return p;
     }
     list.reserve(64);
@@ -56,10 +73,13 @@ void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
             list.push_back(frame);
         } catch (...) {
             ::operator delete(frame);
+            return;
         }
+        Poison(frame, c);
         return;
     }
     list.push_back(frame);
+    Poison(frame, c);
 }
 }  // namespace detail
 
@@ -76,26 +96,15 @@ void Routine::promise_type::unhandled_exception() noexcept {
 }
 
 bool Routine::ChildAwaiter::await_suspend(Handle parent) {
-    auto& p = parent.promise();
-    return p.scheduler->StartChild(p.slot, std::exchange(child, {}));
+    return parent.promise().scheduler->StartChild(parent, std::exchange(child, {}));
 }
 
-void WaitForSeconds::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitSeconds(h.promise().slot, seconds); }
-void WaitForEndOfFrame::await_suspend(Routine::Handle h) const {
-    h.promise().scheduler->WaitEndOfFrame(h.promise().slot);
-}
-void WaitForFixedUpdate::await_suspend(Routine::Handle h) const {
-    h.promise().scheduler->WaitFixedStep(h.promise().slot);
-}
-void WaitUntil::await_suspend(Routine::Handle h) const {
-    h.promise().scheduler->WaitCondition(h.promise().slot, &condition, false);
-}
-void WaitWhile::await_suspend(Routine::Handle h) const {
-    h.promise().scheduler->WaitCondition(h.promise().slot, &condition, true);
-}
-void RoutineAwaiter::await_suspend(Routine::Handle h) const {
-    h.promise().scheduler->WaitRoutine(h.promise().slot, target);
-}
+void WaitForSeconds::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitSeconds(h, seconds); }
+void WaitForEndOfFrame::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitEndOfFrame(h); }
+void WaitForFixedUpdate::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitFixedStep(h); }
+void WaitUntil::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitCondition(h, &condition, false); }
+void WaitWhile::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitCondition(h, &condition, true); }
+void RoutineAwaiter::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitRoutine(h, target); }
 
 bool RoutineHandle::IsRunning() const {
     auto* s = RoutineScheduler::Current();
@@ -108,15 +117,18 @@ namespace {
 RoutineScheduler* g_scheduler = nullptr;
 }
 
-RoutineScheduler::RoutineScheduler() : _previous(g_scheduler) {
+RoutineScheduler::RoutineScheduler() : _framesBegun(Time::FramesBegun()), _previous(g_scheduler) {
     g_scheduler = this;
-    _slots.emplace_back();  // slot 0 is never used
+    // Slot 0 is never used.
+    _state.push_back(kFree);
+    _slots.emplace_back();
 }
 
 RoutineScheduler::~RoutineScheduler() {
-    for (std::uint32_t i = 1; i < _slots.size(); ++i)
-        if (_slots[i].live) {
-            _slots[i].running = false;
+    _current = 0;
+    for (std::uint32_t i = 1; i < _state.size(); ++i)
+        if (!(_state[i] & kFree)) {
+            _state[i] &= ~kRunning;
             Finish(i);
         }
     if (g_scheduler == this) g_scheduler = _previous;
@@ -124,30 +136,43 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineScheduler* RoutineScheduler::Current() { return g_scheduler; }
 
-bool RoutineScheduler::IsRunning(RoutineHandle r) const {
-    if (r.slot == 0 || r.slot >= _slots.size()) return false;
-    const Slot& s = _slots[r.slot];
-    return s.live && !s.stopRequested && s.generation == r.generation;
+void RoutineScheduler::BeginFrame() {
+    _framesBegun = Time::FramesBegun();
+    ++_frame;
+    _phaseRan = false;
+    // What waited for the next frame is due now.
+    if (_due.empty()) {
+        _due.swap(_nextFrame);
+        _dueSince = _pendingSince;
+    } else {
+        // A frame went by without a routine phase: the older entries keep their count.
+        _due.insert(_due.end(), _nextFrame.begin(), _nextFrame.end());
+        _nextFrame.clear();
+    }
+    _pendingSince = _ended;
 }
 
 std::uint32_t RoutineScheduler::AllocateSlot(Routine::Handle h) {
     std::uint32_t slot;
+    std::uint32_t generation;
     if (!_free.empty()) {
         slot = _free.back();
         _free.pop_back();
+        generation = _state[slot] & kGeneration;
     } else {
-        slot = static_cast<std::uint32_t>(_slots.size());
+        slot = static_cast<std::uint32_t>(_state.size());
+        generation = 1;
+        _state.push_back(kFree);
         _slots.emplace_back();
     }
+    _state[slot] = generation;
     Slot& s = _slots[slot];
     s.h = h;
-    s.live = true;
-    s.running = false;
-    s.stopRequested = false;
     s.child = {};
     s.condition = nullptr;
     h.promise().scheduler = this;
     h.promise().slot = slot;
+    h.promise().generation = generation;
     ++_live;
     return slot;
 }
@@ -161,64 +186,75 @@ RoutineHandle RoutineScheduler::Start(Routine routine) {
 RoutineHandle RoutineScheduler::Prepare(Routine routine) {
     if (!routine._h) return {};
     std::uint32_t slot = AllocateSlot(std::exchange(routine._h, {}));
-    return {slot, _slots[slot].generation};
+    return {slot, _state[slot]};
 }
 
 void RoutineScheduler::Run(RoutineHandle prepared) {
-    if (IsRunning(prepared) && !_slots[prepared.slot].running) Resume(prepared.slot);
+    if (IsRunning(prepared) && !Running(prepared.slot)) Resume(prepared.slot, _slots[prepared.slot].h);
 }
 
-bool RoutineScheduler::StartChild(std::uint32_t parentSlot, Routine::Handle child) {
-    std::uint32_t slot = AllocateSlot(child);
-    RoutineHandle handle{slot, _slots[slot].generation};
+bool RoutineScheduler::StartChild(Routine::Handle parent, Routine::Handle child) {
+    const std::uint32_t parentSlot = parent.promise().slot;
+    const std::uint32_t slot = AllocateSlot(child);
+    const RoutineHandle handle{slot, _state[slot]};
     _slots[parentSlot].child = handle;
-    Resume(slot);
+    Resume(slot, child);
     if (!IsRunning(handle)) {
         _slots[parentSlot].child = {};
         return false;  // ended at once: the parent goes on without suspending
     }
-    _routineWaits.push_back({handle, EntryOf(parentSlot)});
+    SyncFrame();
+    _routineWaits.push_back({handle, EntryOf(parent), _frame});
     return true;
 }
 
-void RoutineScheduler::Resume(std::uint32_t slot) {
-    _slots[slot].running = true;
-    Routine::Handle h = _slots[slot].h;
+inline void RoutineScheduler::Resume(std::uint32_t slot, Routine::Handle h) {
+    const std::uint32_t outer = _current;
+    if (outer) _state[outer] |= kRunning;  // still running under this resume
+    _current = slot;
     h.resume();
-    // The slot table may have grown while the routine ran: index again.
-    _slots[slot].running = false;
-    if (_slots[slot].stopRequested || h.done()) Finish(slot);
+    _current = outer;
+    // The table may have grown while the routine ran: index again.
+    if (outer) _state[outer] &= ~kRunning;
+    if (h.done() || (_state[slot] & kStopping)) Finish(slot);
 }
 
 void RoutineScheduler::Finish(std::uint32_t slot) {
-    Slot& s = _slots[slot];
-    if (!s.live) return;
-    if (s.running) {
-        s.stopRequested = true;  // ends when it next waits
+    const std::uint32_t state = _state[slot];
+    if (state & kFree) return;
+    if (Running(slot)) {
+        RequestStop(slot);
         return;
     }
-    RoutineHandle self{slot, s.generation};
-    RoutineHandle child = s.child;
-    Routine::Handle h = s.h;
-    s.live = false;
+    const RoutineHandle self{slot, state & kGeneration};
+    Slot& s = _slots[slot];
+    const RoutineHandle child = s.child;
+    const Routine::Handle h = s.h;
     s.h = {};
     s.child = {};
     s.condition = nullptr;
-    if (++s.generation == 0) s.generation = 1;
+    if (!h.done()) ++_ended;  // it may have an entry queued
+    std::uint32_t next = (self.generation + 1) & kGeneration;
+    if (next == 0) next = 1;
+    _state[slot] = next | kFree;
     _free.push_back(slot);
     --_live;
     h.destroy();
     if (IsRunning(child)) Stop(child);
 
-    // Wake whoever waited for this routine.
+    // Wake whoever waited for this routine; a wait that began in this frame resumes in the next.
     if (_routineWaits.empty()) return;
+    SyncFrame();
     for (std::size_t i = 0; i < _routineWaits.size();) {
         if (_routineWaits[i].target == self) {
-            Entry waiter = _routineWaits[i].waiter;
+            const RoutineWait w = _routineWaits[i];
             _routineWaits.erase(_routineWaits.begin() + static_cast<std::ptrdiff_t>(i));
-            if (Valid(waiter) && !_slots[waiter.slot].running) {
-                if (_slots[waiter.slot].child == self) _slots[waiter.slot].child = {};
-                Resume(waiter.slot);
+            if (Idle(w.waiter)) {
+                if (_slots[w.waiter.slot].child == self) _slots[w.waiter.slot].child = {};
+                if (w.frame < _frame)
+                    Resume(w.waiter.slot, w.waiter.h);
+                else
+                    _nextFrame.push_back(w.waiter);
             }
             i = 0;  // the list may have changed while the waiter ran
         } else {
@@ -227,44 +263,75 @@ void RoutineScheduler::Finish(std::uint32_t slot) {
     }
 }
 
+void RoutineScheduler::RequestStop(std::uint32_t slot) {
+    _state[slot] |= kStopping;  // handles read it as ended at once
+    ++_ended;                   // it will not run to its end
+}
+
 void RoutineScheduler::Stop(RoutineHandle r) {
     if (!IsRunning(r)) return;
-    Slot& s = _slots[r.slot];
-    if (s.running) {
-        s.stopRequested = true;
+    if (Running(r.slot)) {
+        RequestStop(r.slot);
         return;
     }
     Finish(r.slot);
 }
 
-void RoutineScheduler::WaitEndOfFrame(std::uint32_t slot) { _endOfFrame.push_back(EntryOf(slot)); }
-void RoutineScheduler::WaitFixedStep(std::uint32_t slot) { _fixedStep.push_back(EntryOf(slot)); }
-
-void RoutineScheduler::WaitSeconds(std::uint32_t slot, float seconds) {
-    _timed.push_back({slot, _slots[slot].generation, Time::GameTime() + static_cast<double>(seconds)});
+void RoutineScheduler::WaitSeconds(Routine::Handle h, float seconds) {
+    SyncFrame();
+    _timed.push_back({EntryOf(h), _frame, Time::GameTime() + static_cast<double>(seconds)});
 }
 
-void RoutineScheduler::WaitCondition(std::uint32_t slot, const std::function<bool()>* condition, bool whileTrue) {
-    _slots[slot].condition = condition;
-    _slots[slot].whileTrue = whileTrue;
-    _conditions.push_back(EntryOf(slot));
+void RoutineScheduler::WaitCondition(Routine::Handle h, const std::function<bool()>* condition, bool whileTrue) {
+    SyncFrame();
+    Slot& s = _slots[h.promise().slot];
+    s.condition = condition;
+    s.whileTrue = whileTrue;
+    s.waitFrame = _frame;
+    _conditions.push_back(EntryOf(h));
 }
 
-void RoutineScheduler::WaitRoutine(std::uint32_t slot, RoutineHandle target) {
-    _routineWaits.push_back({target, EntryOf(slot)});
+void RoutineScheduler::WaitRoutine(Routine::Handle h, RoutineHandle target) {
+    SyncFrame();
+    _routineWaits.push_back({target, EntryOf(h), _frame});
 }
 
 void RoutineScheduler::ResumeList(std::vector<Entry>& list) {
     if (list.empty()) return;
     _buffer.swap(list);
-    // Slots and frames are scattered: fetch the slot two steps before the frame it points to.
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < _buffer.size(); ++i) {
-        if (i + 2 * kAhead < _buffer.size()) __builtin_prefetch(&_slots[_buffer[i + 2 * kAhead].slot]);
-        if (i + kAhead < _buffer.size()) __builtin_prefetch(_slots[_buffer[i + kAhead].slot].h.address());
-        const Entry e = _buffer[i];
-        if (Valid(e) && !_slots[e.slot].running) Resume(e.slot);
+    // The routines resumed here never touch _buffer (the scans that share it run after this loop),
+    // so its bounds stay in registers.
+    for (const Entry *e = _buffer.data(), *end = e + _buffer.size(); e != end; ++e)
+        if (Idle(*e)) Resume(e->slot, e->h);
+    _buffer.clear();
+}
+
+void RoutineScheduler::ResumeDue() {
+    if (_due.empty()) return;
+    _buffer.swap(_due);
+    const Entry* e = _buffer.data();
+    const Entry* const end = e + _buffer.size();
+    // The bulk of a busy frame. While no routine has ended other than by running to its end since
+    // these were queued (before this loop or during it), every entry is its routine's, so the loop
+    // skips the state table (a look-up per resume costs about a quarter of a bare resume). The first
+    // such ending sends the rest through the checked loop.
+    const std::uint64_t since = _dueSince;
+    if (_current == 0 && _ended == since) {
+        while (e != end) {
+            const Entry& r = *e++;
+            _current = r.slot;
+            r.h.resume();
+            _current = 0;
+            const bool done = r.h.done();
+            if (done) Finish(r.slot);
+            if (_ended != since) {
+                if (!done && (_state[r.slot] & kStopping)) Finish(r.slot);
+                break;
+            }
+        }
     }
+    for (; e != end; ++e)
+        if (Idle(*e)) Resume(e->slot, e->h);
     _buffer.clear();
 }
 
@@ -272,46 +339,56 @@ void RoutineScheduler::ResumeFixedStep() { ResumeList(_fixedStep); }
 void RoutineScheduler::ResumeEndOfFrame() { ResumeList(_endOfFrame); }
 
 void RoutineScheduler::ResumeFrame(double now) {
-    _now = now;
-    ResumeList(_nextFrame);
+    // A routine phase with no frame of its own (called again without a tick) begins one.
+    if (Time::FramesBegun() != _framesBegun || _phaseRan) BeginFrame();
+    _phaseRan = true;
+    ResumeDue();
 
     if (!_timed.empty()) {
         // Take out what is due (keeping order), then resume it; new waits go to the fresh list.
         std::size_t keep = 0;
         for (std::size_t i = 0; i < _timed.size(); ++i) {
             const TimedEntry& t = _timed[i];
-            if (!Valid({t.slot, t.generation})) continue;
-            if (t.wake <= now + 1e-6)
-                _buffer.push_back({t.slot, t.generation});
+            if (!Idle(t.e)) continue;
+            if (t.frame < _frame && t.wake <= now + 1e-6)
+                _buffer.push_back(t.e);
             else
                 _timed[keep++] = t;
         }
         _timed.resize(keep);
         for (std::size_t i = 0; i < _buffer.size(); ++i) {
             const Entry e = _buffer[i];
-            if (Valid(e) && !_slots[e.slot].running) Resume(e.slot);
+            if (Idle(e)) Resume(e.slot, e.h);
         }
         _buffer.clear();
     }
 
     if (!_conditions.empty()) {
+        // A condition is game code: it may start routines, which grows the tables and this list.
         std::size_t keep = 0;
-        for (std::size_t i = 0; i < _conditions.size(); ++i) {
+        const std::size_t n = _conditions.size();
+        for (std::size_t i = 0; i < n; ++i) {
             const Entry e = _conditions[i];
-            if (!Valid(e)) continue;
+            if (!Idle(e)) continue;
             const Slot& s = _slots[e.slot];
-            bool holds = s.condition && *s.condition && (*s.condition)();
-            if (holds != s.whileTrue)
-                _buffer.push_back(e);
-            else
-                _conditions[keep++] = e;
+            if (s.waitFrame < _frame) {
+                const bool whileTrue = s.whileTrue;
+                const std::function<bool()>* condition = s.condition;
+                const bool holds = condition && *condition && (*condition)();
+                if (holds != whileTrue) {
+                    _buffer.push_back(e);
+                    continue;
+                }
+            }
+            _conditions[keep++] = e;
         }
+        for (std::size_t i = n; i < _conditions.size(); ++i) _conditions[keep++] = _conditions[i];
         _conditions.resize(keep);
         for (std::size_t i = 0; i < _buffer.size(); ++i) {
             const Entry e = _buffer[i];
-            if (Valid(e) && !_slots[e.slot].running) {
+            if (Idle(e)) {
                 _slots[e.slot].condition = nullptr;
-                Resume(e.slot);
+                Resume(e.slot, e.h);
             }
         }
         _buffer.clear();

@@ -15,6 +15,8 @@ public:
     /// Length of one physics step.
     static float FixedDeltaTime() { return _fixedDeltaTime; }
     static std::int64_t FrameCount() { return _frame; }
+    /// Frames begun by any world since the process started: a change means a new frame has begun.
+    static std::uint64_t FramesBegun() { return _framesBegun; }
 
     static void SetFixedDeltaTime(float dt) { _fixedDeltaTime = dt; }
     /// Called by the world only.
@@ -22,14 +24,20 @@ public:
         _frame = frame;
         _time = time;
         _deltaTime = dt;
+        ++_framesBegun;
     }
-    static void Reset() { BeginFrame(0, 0.0, 0.0f); }
+    static void Reset() {
+        _frame = 0;
+        _time = 0.0;
+        _deltaTime = 0.0f;
+    }
 
 private:
     static inline float _deltaTime = 0.0f;
     static inline double _time = 0.0;
     static inline float _fixedDeltaTime = 0.02f;
     static inline std::int64_t _frame = 0;
+    static inline std::uint64_t _framesBegun = 0;
 };
 
 }  // namespace platform
