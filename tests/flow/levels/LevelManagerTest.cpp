@@ -272,7 +272,6 @@ protected:
         world.Tick(0.02f);
     }
     void TearDown() override {
-        SceneBasedLevelManager::OnSceneChangeProgressChanged.Clear();
         scenes.reset();
         platform::Assets::SetRoot(previousRoot);
         Prefs::SetCurrent(nullptr);
