@@ -53,10 +53,8 @@ void MultiplierBonusPanel::StartLocalRotate() {
     // The angle itself is tweened, not the orientation: the shortest way between the two ends is
     // not along the scale once the travel is half a turn or more.
     auto turnTo = [&t, target, this](float from, float to) {
-        return platform::DoFloat(from, to, moveDuration,
-                                 [&t](float z) { t.SetLocalRotation(platform::Transform::EulerToQuat({0.0f, 0.0f, z})); })
-            .SetTarget(*target)
-            .SetEase(moveCurve);
+        auto setAngle = [&t](float z) { t.SetLocalRotation(platform::Transform::EulerToQuat({0.0f, 0.0f, z})); };
+        return platform::DoFloat(from, to, moveDuration, setAngle).SetTarget(*target).SetEase(moveCurve);
     };
     _moveSequance.Append(turnTo(a, b)).Append(turnTo(b, a));
 }

@@ -135,7 +135,8 @@ TEST_F(StaticStateResetTest, ATestsStartPutsEveryFacadeBackToItsDefault) {
         {"the scene-level progress and load",
          [&] {
              left = SceneBasedLevelManager::OnSceneChangeProgressChanged.Subscribe([](float) {});
-             SceneBasedLevelManager::AsyncOperationBasedOnCurrentLevelScene = std::make_shared<platform::AsyncOperation>();
+             SceneBasedLevelManager::AsyncOperationBasedOnCurrentLevelScene =
+                 std::make_shared<platform::AsyncOperation>();
          },
          [] {
              return !SceneBasedLevelManager::OnSceneChangeProgressChanged.HasSubscribers() &&
@@ -174,7 +175,8 @@ TEST_F(StaticStateResetTest, ATestsStartPutsEveryFacadeBackToItsDefault) {
              return seen.size() == before;
          }},
         {"rewarded availability", [] { MyAdsManager::RewardedLoaded(true); }, [] { return !RewardedAvailable(); }},
-        {"the analytics sink", [&] { MySevrel::SetSink([&](const std::string& name, const auto*) { seen.push_back(name); }); },
+        {"the analytics sink",
+         [&] { MySevrel::SetSink([&](const std::string& name, const auto*) { seen.push_back(name); }); },
          [&] {
              const auto before = seen.size();
              MySevrel::SendEvent("probe");

@@ -21,7 +21,9 @@ void CanvasBasedWindow::Enable(bool value, float delay, float duration) {
     _fade.Enable(value, delay, duration);
 }
 
-void CanvasBasedWindow::EnableInteractable(bool enabled, float duration) { _fade.EnableInteractable(enabled, duration); }
+void CanvasBasedWindow::EnableInteractable(bool enabled, float duration) {
+    _fade.EnableInteractable(enabled, duration);
+}
 
 void CanvasBasedWindow::FadeChanged(bool value) { OnEnabled.Raise(value); }
 
