@@ -22,6 +22,7 @@ void SceneBasedLevelManager::OnDestroy() {
 void SceneBasedLevelManager::OnValidate() {
     if (!_scenesContainer) {
         if (!platform::Assets::HasAssetOfType<ScenesContainer>())
+            // These bytes are intended: the text is shipped mis-encoded.
             platform::Log::Error("Íå ñîçäàí ScenesContainer");
         else
             _scenesContainer = platform::Assets::FindByType<ScenesContainer>();
@@ -121,6 +122,7 @@ void SceneBasedLevelManager::UnloadSupersededLevelScenes() {
 void SceneBasedLevelManager::LevelLoaded() {
     _currentLevel = platform::World::Current().FindObjectOfType<Level>();
     if (!CurrentLevel()) {
+        // These bytes are intended: the text is shipped mis-encoded.
         platform::Log::Error("Íå íàéäåí êîìïîíåíò Level íà ïîäãðóæàåìîé ñöåíå.");
         return;
     }

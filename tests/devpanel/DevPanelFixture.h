@@ -59,7 +59,6 @@ struct DevPanelFixture : ::testing::Test {
         LaunchOptions::SetDevPanel(true);
     }
     void TearDown() override {
-        LaunchOptions::SetDevPanel(false);
         scenes.reset();
         platform::Assets::SetRoot(previousRoot);
         platform::Haptics::SetCurrent(nullptr);

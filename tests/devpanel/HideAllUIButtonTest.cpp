@@ -43,7 +43,6 @@ struct HideAllUIButtonTest : ButtonFixture {
         LaunchOptions::SetDevPanel(true);
     }
     void TearDown() override {
-        LaunchOptions::SetDevPanel(false);
         platform::Assets::SetRoot(previousRoot);
         ButtonFixture::TearDown();
     }

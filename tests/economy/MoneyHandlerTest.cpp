@@ -12,14 +12,8 @@ namespace {
 constexpr const char* kMoneyKey = "DataValue MoneyDataKey";
 
 struct MoneyHandlerTest : ::testing::Test {
-    void SetUp() override {
-        platform::Prefs::SetCurrent(&prefs);
-        MoneyHandler::ResetState();
-    }
-    void TearDown() override {
-        MoneyHandler::ResetState();
-        platform::Prefs::SetCurrent(nullptr);
-    }
+    void SetUp() override { platform::Prefs::SetCurrent(&prefs); }
+    void TearDown() override { platform::Prefs::SetCurrent(nullptr); }
     /// Records the three events, in the order they are raised.
     void Record() {
         connections.emplace_back(

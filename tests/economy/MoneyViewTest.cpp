@@ -21,13 +21,9 @@ constexpr float kFrame = 1.0f / 20;
 struct MoneyViewTest : ::testing::Test {
     void SetUp() override {
         platform::Prefs::SetCurrent(&prefs);
-        MoneyHandler::ResetState();
         prefs.SetInt("DataValue MoneyDataKey", 10);
     }
-    void TearDown() override {
-        MoneyHandler::ResetState();
-        platform::Prefs::SetCurrent(nullptr);
-    }
+    void TearDown() override { platform::Prefs::SetCurrent(nullptr); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Tick(kFrame);
     }

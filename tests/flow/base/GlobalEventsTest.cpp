@@ -26,7 +26,7 @@ TEST(GlobalEvents, TheFirstSubscriberRegistersTheChannelOnce) {
     using Channel = GlobalEvents<RegisteredOnce>;
     auto& channel = Channel::EventSystemInstance();
     EXPECT_EQ(&channel, &Channel::EventSystemInstance());
-    // Registration lasts for the process: 0 here unless a repeat of this test registered it.
+    // Registration lasts until the list is emptied before the next test: 0 here.
     const long was = Registrations(channel);
     const auto before = GlobalEventsMaitenance::RegisteredEventSystems().size();
 

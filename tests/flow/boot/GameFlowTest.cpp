@@ -46,20 +46,12 @@ protected:
         platform::Prefs::SetCurrent(&prefs);
         platform::Device::SetCurrent(&device);
         platform::Haptics::SetCurrent(&haptics);
-        MyAdsManager::ResetState();
-        MyAnalyticsManager::ResetState();
-        MoneyHandler::ResetState();
-        platform::PublisherSdk::ResetState();
         MySevrel::SetSink([this](const std::string& name, const auto*) { sent.push_back(name); });
         previousRoot = platform::Assets::Root();
         scenes.emplace(world, CANDY_DEFAULT_ASSETS_DIR);
     }
     void TearDown() override {
         scenes.reset();
-        MySevrel::SetSink({});
-        MyAdsManager::ResetState();
-        MyAnalyticsManager::ResetState();
-        MoneyHandler::ResetState();
         platform::Assets::SetRoot(previousRoot);
         platform::Haptics::SetCurrent(nullptr);
         platform::Device::SetCurrent(nullptr);
@@ -88,10 +80,10 @@ protected:
     platform::RecordingDevice device;
     platform::RecordingHaptics haptics;
     platform::CaptureLog log;
+    std::vector<std::string> sent;  // what MySevrel sent; outlives the world, which may send as it goes
     platform::World world;
     std::optional<platform::SceneManager> scenes;
     std::filesystem::path previousRoot;
-    std::vector<std::string> sent;
 };
 
 TEST_F(GameFlow, BootHandsOverToTheGameSceneWhichStartsTheStoredLevel) {

@@ -247,6 +247,7 @@ TEST_F(PrefabLevels, TheControllerKeepsOnlyTheManagerOfTheChosenKind) {
     ASSERT_NE(o.GetComponent<SceneBasedLevelManager>(), nullptr);
     EXPECT_EQ(controller->Current(), o.GetComponent<SceneBasedLevelManager>());
     EXPECT_EQ(controller->GetPrefabBasedLevelManager(), nullptr);
+    // These bytes are intended: the game logs the text mis-encoded.
     EXPECT_EQ(log.Count("Íå ñîçäàí ScenesContainer"), 1);
 }
 
@@ -271,7 +272,6 @@ protected:
         world.Tick(0.02f);
     }
     void TearDown() override {
-        SceneBasedLevelManager::OnSceneChangeProgressChanged.Clear();
         scenes.reset();
         platform::Assets::SetRoot(previousRoot);
         Prefs::SetCurrent(nullptr);
@@ -338,6 +338,7 @@ TEST_F(SceneLevels, ASceneWithoutALevelIsReportedAndNothingIsAnnounced) {
     manager->LoadLevel(2);
     Frames(3);
     EXPECT_EQ(loaded, 0);
+    // These bytes are intended: the game logs the text mis-encoded.
     EXPECT_EQ(log.Count("Íå íàéäåí êîìïîíåíò Level íà ïîäãðóæàåìîé ñöåíå."), 1);
 }
 

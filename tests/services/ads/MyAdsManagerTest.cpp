@@ -36,8 +36,6 @@ struct MyAdsManagerTest : ::testing::Test {
     void SetUp() override {
         Prefs::SetCurrent(&prefs);
         platform::Device::SetCurrent(&device);
-        MyAdsManager::ResetState();
-        MyAnalyticsManager::ResetState();
         MyAdsManager::InterstitialShowAction = [this](const std::string& place) {
             interstitials.push_back(place);
             if (onInterstitialShow) onInterstitialShow();
@@ -48,8 +46,6 @@ struct MyAdsManagerTest : ::testing::Test {
         ads = world.CreateObject("Services").AddComponent<MyAdsManager>();
     }
     void TearDown() override {
-        MyAdsManager::ResetState();
-        MyAnalyticsManager::ResetState();
         platform::Device::SetCurrent(nullptr);
         Prefs::SetCurrent(nullptr);
     }

@@ -30,16 +30,8 @@ using Names = std::vector<std::string>;
 constexpr float kFrame = 0.5f;
 
 struct MyAnalyticsManagerTest : ::testing::Test {
-    void SetUp() override {
-        Prefs::SetCurrent(&prefs);
-        MyAnalyticsManager::ResetState();
-        LevelLengthTimer::ResetState();
-    }
-    void TearDown() override {
-        MyAnalyticsManager::ResetState();
-        LevelLengthTimer::ResetState();
-        Prefs::SetCurrent(nullptr);
-    }
+    void SetUp() override { Prefs::SetCurrent(&prefs); }
+    void TearDown() override { Prefs::SetCurrent(nullptr); }
     /// A launch: the services object of the game scene, through its first frame.
     platform::SceneObject& Launch() {
         platform::SceneObject& services = world.CreateObject("Services");

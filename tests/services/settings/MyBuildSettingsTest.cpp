@@ -26,10 +26,7 @@ enum class Platform { iOS, Android, Standalone };
 /// Build settings with no settings file behind them, whose data each case sets.
 struct MyBuildSettingsTest : ::testing::Test {
     void SetUp() override { platform::SetAssetsDir(assets.Path()); }
-    void TearDown() override {
-        MyBuildSettings::ResetState();
-        platform::SetAssetsDir({});
-    }
+    void TearDown() override { platform::SetAssetsDir({}); }
     std::string Generate(Platform p, const std::string& value) const {
         switch (p) {
             case Platform::iOS:

@@ -38,14 +38,8 @@ const std::string kAllOff =
 
 /// An assets folder of the test's own, so the settings file is read from and written to it.
 struct SettingsJsonTest : ::testing::Test {
-    void SetUp() override {
-        platform::SetAssetsDir(assets.Path());
-        MyBuildSettings::ResetState();
-    }
-    void TearDown() override {
-        MyBuildSettings::ResetState();
-        platform::SetAssetsDir({});
-    }
+    void SetUp() override { platform::SetAssetsDir(assets.Path()); }
+    void TearDown() override { platform::SetAssetsDir({}); }
     void WriteSettings(const std::string& text) { assets.Write("Resources/Quillmoor.json", text); }
 
     testsupport::TempDir assets{"candy-settings"};
@@ -162,7 +156,6 @@ TEST_F(SettingsJsonTest, BuildSettingsSaveWhatTheyHold) {
 
 TEST(ShippedSettings, OnlyRateUsAndPoliciesAreOnAndTheFileIsCompact) {
     platform::SetAssetsDir({});
-    MyBuildSettings::ResetState();
     CaptureLog log;
     SettingsData expected;
     expected.Policies = true;
@@ -179,7 +172,6 @@ TEST(ShippedSettings, OnlyRateUsAndPoliciesAreOnAndTheFileIsCompact) {
         EXPECT_FALSE(MyBuildSettings::DevPanel());
     }
     EXPECT_EQ(log.Count("Редактор запущен"), 1);
-    MyBuildSettings::ResetState();
 }
 
 }  // namespace

@@ -32,13 +32,9 @@ struct SceneUITest : ButtonFixture {
         ButtonFixture::SetUp();
         previousRoot = platform::Assets::Root();
         platform::Assets::SetRoot(CANDY_DEFAULT_ASSETS_DIR);
-        MyAdsManager::ResetState();
-        MoneyHandler::ResetState();
         prefs.SetInt("DataValue MoneyDataKey", 35);
     }
     void TearDown() override {
-        MoneyHandler::ResetState();
-        MyAdsManager::ResetState();
         platform::Assets::SetRoot(previousRoot);
         ButtonFixture::TearDown();
     }

@@ -20,14 +20,12 @@ using Quillmoor::Scripts::MyAds::MyAdsManager;
 struct VictoryWindowTest : ButtonFixture {
     void SetUp() override {
         ButtonFixture::SetUp();
-        MyAdsManager::ResetState();
         // Every RewardedEnable tells all listeners, this one too.
         listener = MyAdsManager::RewardedEnable([this](bool loaded) { told.push_back(loaded); });
         told.clear();
     }
     void TearDown() override {
         MyAdsManager::RewardedDisable(listener);
-        MyAdsManager::ResetState();
         ButtonFixture::TearDown();
     }
     platform::SceneObject& Instantiate() {
