@@ -68,12 +68,14 @@ TEST(FileLog, LinesAreTheStandardErrorLinesPrefixedByFrameAndGameTime) {
         Log::Info("100% {} [x]");
     }
     Log::Info("after the file closed");
-    EXPECT_EQ(err.Take(), "boot\nwarning: stock is low\nerror: Counter has no queue\n\n100% {} [x]\nafter the file closed\n");
-    EXPECT_EQ(Contents(file), "[0] [0.000] boot\n"
-                              "[12] [0.200] warning: stock is low\n"
-                              "[1234567] [20576.117] error: Counter has no queue\n"
-                              "[1234567] [20576.117] \n"
-                              "[1234567] [20576.117] 100% {} [x]\n");
+    EXPECT_EQ(err.Take(),
+              "boot\nwarning: stock is low\nerror: Counter has no queue\n\n100% {} [x]\nafter the file closed\n");
+    EXPECT_EQ(Contents(file),
+              "[0] [0.000] boot\n"
+              "[12] [0.200] warning: stock is low\n"
+              "[1234567] [20576.117] error: Counter has no queue\n"
+              "[1234567] [20576.117] \n"
+              "[1234567] [20576.117] 100% {} [x]\n");
 }
 
 TEST(FileLog, ThePreviousRunsFileBecomesDotOne) {
@@ -108,7 +110,8 @@ TEST(FileLog, PastTheLimitTheFileRollsToDotOneAndTheLogKeepsTwoFiles) {
         EXPECT_EQ(Contents(previous), "the run before\n");
         for (int i = 0; i < kCount; ++i) {
             Log::SetClock(i, i / 60.0);
-            const std::string message = fmt::format("line {} {}", i, std::string(static_cast<std::size_t>(i % 13), '.'));
+            const std::string message =
+                fmt::format("line {} {}", i, std::string(static_cast<std::size_t>(i % 13), '.'));
             if (i % 3 == 0)
                 Log::Warning(message);
             else
@@ -138,7 +141,8 @@ TEST(FileLog, PastTheLimitTheFileRollsToDotOneAndTheLogKeepsTwoFiles) {
     EXPECT_EQ(newest.back(), expectedFile.back());
     both.insert(both.end(), newest.begin(), newest.end());
     ASSERT_LT(both.size(), expectedFile.size());
-    EXPECT_EQ(both, std::vector<std::string>(expectedFile.end() - static_cast<std::ptrdiff_t>(both.size()), expectedFile.end()));
+    EXPECT_EQ(both, std::vector<std::string>(expectedFile.end() - static_cast<std::ptrdiff_t>(both.size()),
+                                             expectedFile.end()));
     EXPECT_EQ(earlier.back(), '\n');
     EXPECT_EQ(current.back(), '\n');
 }
