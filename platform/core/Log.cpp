@@ -9,6 +9,7 @@
 #include <ctime>
 #include <exception>
 #include <iterator>
+#include <stdexcept>
 #include <system_error>
 
 namespace platform {
@@ -106,7 +107,7 @@ private:
         _out.close();
         std::error_code ec;
         std::filesystem::rename(_path, _previous, ec);
-        if (ec) throw std::filesystem::filesystem_error("cannot move it to " + _previous.filename().string(), _path, ec);
+        if (ec) throw std::runtime_error(fmt::format("cannot move it to {}: {}", _previous.filename().string(), ec.message()));
         _out.open(_path.string(), true);
         _size = 0;
     }

@@ -161,3 +161,21 @@ TEST(FileLog, ALineLongerThanTheLimitHasAFileOfItsOwn) {
     EXPECT_EQ(Contents(dir / "candy-factory.log.1"), "[0] [0.000] " + longer + "\n");
     EXPECT_EQ(Contents(file), "[0] [0.000] after\n");
 }
+
+TEST(FileLog, AFileThatCannotRollStopsWithOneWarning) {
+    testsupport::TempDir dir("candy-log");
+    const auto file = dir / "candy-factory.log";
+    dir.Write("candy-factory.log.1/keep", "a folder where the earlier part would go");
+    log_test::StderrOn err;
+    {
+        FileLogSink sink(file, 40);
+        Log::Info("first line, which fits");
+        Log::Info("second line, which would roll");
+        EXPECT_FALSE(sink.IsOpen());
+        Log::Info("third line");
+    }
+    const std::string printed = err.Take();
+    EXPECT_EQ(printed, "first line, which fits\nsecond line, which would roll\nwarning: the log file " + file.string() +
+                           " stopped: cannot move it to candy-factory.log.1: Is a directory\nthird line\n");
+    EXPECT_EQ(Contents(file), "[0] [0.000] first line, which fits\n");
+}
