@@ -1,5 +1,7 @@
 #include "app/PrefsCommand.h"
 
+#include "app/CommandLine.h"
+
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
@@ -109,7 +111,7 @@ int RunPrefsCommand(Prefs& prefs, const std::vector<std::string>& args, std::ost
         if (!Arity(command, words, 1, "KEY", err)) return 2;
         auto e = FindEntry(prefs, args[1]);
         if (!e) {
-            err << fmt::format("prefs get: no key \"{}\"\n", Escape(args[1]));
+            err << fmt::format("prefs get: no key {}\n", Quoted(args[1]));
             return 1;
         }
         out << FormatValue(*e) << '\n';
@@ -121,13 +123,13 @@ int RunPrefsCommand(Prefs& prefs, const std::vector<std::string>& args, std::ost
         const std::string& key = args[1];
         const std::string& type = args[2];
         if (type != "int" && type != "float" && type != "string") {
-            err << fmt::format("prefs set: unknown type \"{}\" for key \"{}\"; expected int, float or string\n",
-                               Escape(type), Escape(key));
+            err << fmt::format("prefs set: unknown type {} for key {}; expected int, float or string\n", Quoted(type),
+                               Quoted(key));
             return 2;
         }
         Prefs::Entry e;
         if (auto why = Parse(type, args[3], e)) {
-            err << fmt::format("prefs set: value \"{}\" for key \"{}\" {}\n", Escape(args[3]), Escape(key), *why);
+            err << fmt::format("prefs set: value {} for key {} {}\n", Quoted(args[3]), Quoted(key), *why);
             return 2;
         }
         switch (e.type) {
@@ -144,7 +146,7 @@ int RunPrefsCommand(Prefs& prefs, const std::vector<std::string>& args, std::ost
         return Saved(prefs, err);
     }
 
-    err << fmt::format("prefs: unknown command \"{}\"; expected get, set or reset\n{}\n", Escape(command), kUsage);
+    err << fmt::format("prefs: unknown command {}; expected get, set or reset\n{}\n", Quoted(command), kUsage);
     return 2;
 }
 

@@ -66,3 +66,37 @@ void BM_UpdateDispatch(benchmark::State& state) {
 BENCHMARK(BM_UpdateDispatch);
 
 }  // namespace
+
+// The file log: one info line per iteration to a log file, standard error muted (a log-heavy
+// frame writes lines like these).
+
+#include "platform/core/Log.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+void BM_LogToFile(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / ("candy-log-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const bool wasMuted = platform::Log::StderrMuted();
+    platform::Log::SetStderrMuted(true);
+    {
+        platform::FileLogSink file(dir / "candy-factory.log");
+        std::int64_t frame = 0;
+        for (auto _ : state) {
+            ++frame;
+            platform::Log::SetClock(frame, static_cast<double>(frame) / 60.0);
+            platform::Log::Infof("customer {} bought {} candy at the counter for {} coins", frame % 7, 3, 42);
+        }
+    }
+    platform::Log::SetStderrMuted(wasMuted);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LogToFile);
+
+}  // namespace
