@@ -520,6 +520,8 @@ TEST_F(TemplateTest, ErrorsNameTheFileThePathAndTheFault) {
          {"fields._resource.asset: no TplResource data asset named \"Salt\" in " + fixtures + "/data"}},
         {"missing nested template", R"({"name": "A", "children": [{"name": "B"}, {"template": "templates/Nope.json"}]})",
          {"case.json: children[1].template: " + fixtures + "/templates/Nope.json: no such file"}},
+        {"template naming a folder", R"({"name": "A", "children": [{"template": "templates"}]})",
+         {"case.json: children[0].template: " + fixtures + "/templates: is not a file"}},
         {"template inside itself", R"({"name": "A", "children": [{"template": "templates/Loop.json"}]})",
          {"children[0].template: " + fixtures + "/templates/Loop.json: children[0].template: ",
           "Loop.json: the template contains an instance of itself"}},
