@@ -59,9 +59,10 @@ struct LineReader {
     float Number(const json& j, const char* key) const {
         const json& v = Field(j, key);
         if (!v.is_number()) Fail(fmt::format("\"{}\" must be a number, not {}", key, v.type_name()));
-        const auto f = v.get<float>();
-        if (!std::isfinite(f)) Fail(fmt::format("\"{}\" {} is out of range", key, ShortJson(v)));
-        return f;
+        // Checked before the conversion: one that overflows is undefined.
+        if (std::abs(v.get<double>()) > std::numeric_limits<float>::max())
+            Fail(fmt::format("\"{}\" {} is out of range", key, ShortJson(v)));
+        return v.get<float>();
     }
     std::int64_t Whole(const json& v, const char* key) const {
         if (!v.is_number_integer() || (!v.is_number_unsigned() && v.get<std::int64_t>() < 0))

@@ -59,9 +59,9 @@ double ReadNumber(const nlohmann::json& j, const ReadContext& ctx, const std::st
 
 float ReadFloat(const nlohmann::json& j, const ReadContext& ctx, const std::string& path) {
     const double v = ReadNumber(j, ctx, path);
-    const auto f = static_cast<float>(v);
-    if (!std::isfinite(f)) ctx.Fail(path, fmt::format("{} is out of range for float", v));
-    return f;
+    // Checked before the conversion: one that overflows is undefined.
+    if (std::abs(v) > std::numeric_limits<float>::max()) ctx.Fail(path, fmt::format("{} is out of range for float", v));
+    return static_cast<float>(v);
 }
 
 std::string ReadString(const nlohmann::json& j, const ReadContext& ctx, const std::string& path) {
