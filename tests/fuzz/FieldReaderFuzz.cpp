@@ -124,10 +124,12 @@ void CheckCurve(const platform::AnimationCurve& curve) {
         candyfuzz::Expect(keys[i].time <= keys[i + 1].time, "curve keys out of time order");
     if (keys.empty()) return;
     // Before the first key and after the last one the curve holds their values.
-    candyfuzz::Expect(curve.Evaluate(keys.front().time - 1.0f) == keys.front().value || keys.front().time - 1.0f == keys.front().time,
-                      "a curve before its first key");
-    candyfuzz::Expect(curve.Evaluate(keys.back().time + 1.0f) == keys.back().value || keys.back().time + 1.0f == keys.back().time,
-                      "a curve after its last key");
+    candyfuzz::Expect(
+        curve.Evaluate(keys.front().time - 1.0f) == keys.front().value || keys.front().time - 1.0f == keys.front().time,
+        "a curve before its first key");
+    candyfuzz::Expect(
+        curve.Evaluate(keys.back().time + 1.0f) == keys.back().value || keys.back().time + 1.0f == keys.back().time,
+        "a curve after its last key");
     for (std::size_t i = 0; i + 1 < keys.size(); ++i) curve.Evaluate((keys[i].time + keys[i + 1].time) * 0.5f);
 }
 

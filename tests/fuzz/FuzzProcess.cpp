@@ -16,9 +16,9 @@
 
 #include <fmt/format.h>
 
+#include <stdlib.h>
 #include <cstdio>
 #include <stdexcept>
-#include <stdlib.h>
 #include <system_error>
 
 namespace candyfuzz {

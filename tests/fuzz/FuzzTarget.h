@@ -32,17 +32,17 @@ void Expect(bool ok, std::string_view what);
 }  // namespace candyfuzz
 
 #if defined(CANDY_FUZZ_BUILD)
-#define CANDY_FUZZ_TARGET(Name)                                                         \
-    static void CandyFuzzBody_##Name(std::string_view input);                           \
-    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
+#define CANDY_FUZZ_TARGET(Name)                                                            \
+    static void CandyFuzzBody_##Name(std::string_view input);                              \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {    \
         CandyFuzzBody_##Name(std::string_view(reinterpret_cast<const char*>(data), size)); \
-        return 0;                                                                       \
-    }                                                                                   \
+        return 0;                                                                          \
+    }                                                                                      \
     static void CandyFuzzBody_##Name(std::string_view input)
 #else
 #include <gtest/gtest.h>
-#define CANDY_FUZZ_TARGET(Name)                                                    \
-    static void CandyFuzzBody_##Name(std::string_view input);                      \
+#define CANDY_FUZZ_TARGET(Name)                                                   \
+    static void CandyFuzzBody_##Name(std::string_view input);                     \
     TEST(FuzzReplay, Name) { ::candyfuzz::Replay(#Name, &CandyFuzzBody_##Name); } \
     static void CandyFuzzBody_##Name(std::string_view input)
 #endif
