@@ -70,9 +70,9 @@ public:
     static void Describe(TypeBuilder<Canvas>& t) {
         t.Field("_renderMode", &Canvas::_renderMode)
             .Field("_scaleMode", &Canvas::_scaleMode)
-            .Field("_referenceResolution", &Canvas::_referenceResolution)
+            .Field("_referenceResolution", &Canvas::_referenceResolution, FieldRule::Positive)
             .Field("_matchWidthOrHeight", &Canvas::_matchWidthOrHeight)
-            .Field("_scaleFactor", &Canvas::_scaleFactor)
+            .Field("_scaleFactor", &Canvas::_scaleFactor, FieldRule::Positive)
             .Field("_sortingOrder", &Canvas::_sortingOrder)
             .Field("_receivesPointer", &Canvas::_receivesPointer);
     }

@@ -42,6 +42,10 @@ public:
     /// The template at `path` (below the root), compiled on first use. Throws AssetError.
     static const platform::Template& Template(std::string_view path);
 
+    /// Forgets every template and data asset loaded, so the next use reads the files again. For
+    /// tests and fuzz targets that start over between inputs: nothing may point at them any more.
+    static void ResetCaches();
+
     /// Throwing forms of Get and FindByType: AssetError names the file and the fault.
     static const void* LoadData(const DataAssetType& type, std::string_view name);
     static const void* LoadDataByType(const DataAssetType& type);

@@ -25,7 +25,7 @@ std::vector<FieldSetter> TypeInfo::Compile(const nlohmann::json& fields, const R
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         auto fieldPath = PathKey(path, it.key());
         const FieldInfo* f = FindField(it.key());
-        if (!f) ctx.Fail(fieldPath, fmt::format("{} has no field \"{}\"", _name, it.key()));
+        if (!f) ctx.Fail(fieldPath, fmt::format("{} has no field \"{}\"", _name, Excerpt(it.key())));
         out.push_back(f->compile(*it, ctx, fieldPath));
     }
     return out;

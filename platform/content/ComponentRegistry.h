@@ -217,7 +217,10 @@ template <class F>
     requires std::is_floating_point_v<F>
 struct FieldCodec<F> {
     static F Read(const nlohmann::json& j, const ReadContext& c, const std::string& p) {
-        return static_cast<F>(ReadNumber(j, c, p));
+        if constexpr (std::is_same_v<F, float>)
+            return ReadFloat(j, c, p);
+        else
+            return static_cast<F>(ReadNumber(j, c, p));
     }
 };
 
@@ -236,12 +239,21 @@ struct FieldCodec<E> {
             if (names.empty())
                 c.Fail(p, fmt::format("{} has no names registered; write its value as an integer",
                                       TypeDisplayName(typeid(E))));
-            c.Fail(p, fmt::format("\"{}\" is not a {} (one of: {})", text, TypeDisplayName(typeid(E)), known));
+            c.Fail(p, fmt::format("\"{}\" is not a {} (one of: {})", Excerpt(text), TypeDisplayName(typeid(E)), known));
         }
         if (!names.empty() && !j.is_number_integer())
             c.Fail(p, fmt::format("expected a {} name or an integer, got {}", TypeDisplayName(typeid(E)),
                                   JsonTypeName(j)));
-        return static_cast<E>(FieldCodec<std::underlying_type_t<E>>::Read(j, c, p));
+        const auto value = static_cast<E>(FieldCodec<std::underlying_type_t<E>>::Read(j, c, p));
+        // With its names registered, an enum holds only the values they name.
+        if (names.empty()) return value;
+        std::string known;
+        for (auto& [n, v] : names) {
+            if (v == value) return value;
+            known += fmt::format("{}{} = {}", known.empty() ? "" : ", ", n, static_cast<std::int64_t>(v));
+        }
+        c.Fail(p, fmt::format("{} names no {} (one of: {})", static_cast<std::int64_t>(value), TypeDisplayName(typeid(E)),
+                              known));
     }
 };
 
@@ -373,6 +385,24 @@ struct FieldCodec<S> {
 
 // Describing types ----------------------------------------------------------------------------
 
+/// What a number field (or each component of a vector, each element of a list) must be, for the
+/// fields that declare it: `t.Field("_size", &Box::_size, FieldRule::Positive)`. Every float is
+/// finite whatever the rule.
+enum class FieldRule { Positive, NonNegative };
+
+template <class F> void CheckFieldRule(const F& v, FieldRule rule, const ReadContext& c, const std::string& p) {
+    if constexpr (std::is_arithmetic_v<F>) {
+        if (rule == FieldRule::Positive && !(v > F(0))) c.Fail(p, fmt::format("must be greater than 0, got {}", v));
+        if (rule == FieldRule::NonNegative && !(v >= F(0))) c.Fail(p, fmt::format("must be 0 or more, got {}", v));
+    } else if constexpr (requires { typename F::value_type; F::length(); }) {
+        for (glm::length_t i = 0; i < F::length(); ++i) CheckFieldRule(v[i], rule, c, PathIndex(p, static_cast<std::size_t>(i)));
+    } else if constexpr (requires { v.begin(); v.end(); }) {
+        for (std::size_t i = 0; i < v.size(); ++i) CheckFieldRule(v[i], rule, c, PathIndex(p, i));
+    } else {
+        static_assert(sizeof(F) == 0, "a field rule applies to numbers, vectors of numbers and lists of them");
+    }
+}
+
 template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : _info(info) {}
@@ -391,6 +421,19 @@ public:
                                 return [m, set = FieldCodec<F>::Compile(j, c, p)](void* o, const BuildScope& s) {
                                     set(static_cast<T*>(o)->*m, s);
                                 };
+                        }});
+        return *this;
+    }
+
+    /// The same for a field whose value must also keep `rule`.
+    template <class F, class B>
+        requires(std::is_base_of_v<B, T> && ReadByValue<F>)
+    TypeBuilder& Field(const char* name, F B::*member, FieldRule rule) {
+        F T::*m = member;
+        _info.AddField({name, [m, rule](const nlohmann::json& j, const ReadContext& c, const std::string& p) -> FieldSetter {
+                            F v = FieldCodec<F>::Read(j, c, p);
+                            CheckFieldRule(v, rule, c, p);
+                            return [m, v = std::move(v)](void* o, const BuildScope&) { static_cast<T*>(o)->*m = v; };
                         }});
         return *this;
     }

@@ -2,6 +2,7 @@
 // Reads and writes the settings file: the text resource "Quillmoor" (Resources/Quillmoor.json in
 // the game's assets), compact JSON with its keys in field order.
 
+#include "platform/content/FieldReader.h"
 #include "platform/device/DeviceFiles.h"
 #include "platform/device/DeviceJson.h"
 #include "platform/core/Log.h"
@@ -26,11 +27,19 @@ public:
     /// leaves out keep their defaults. Text that does not parse, or a value of the wrong kind,
     /// gives one warning naming the file and the fault, and a default T.
     template <class T> static T Load() {
-        T value{};
         const std::optional<std::string> text = platform::LoadTextResource(_assetName);
-        if (!text) return value;
+        return text ? FromText<T>(*text) : T{};
+    }
+
+    /// The settings `text` holds, read as Load reads the file's text (a fault warns and gives a
+    /// default T). A fault's message names the line and column, quoting at most an excerpt.
+    template <class T> static T FromText(std::string_view text) {
+        T value{};
         std::string error;
-        if (!platform::FromJsonText(*text, value, _path().string(), error)) ReportMalformed(error);
+        if (!platform::TryParseJson(text, error))
+            ReportMalformed(_path().string() + ": " + error);
+        else if (!platform::FromJsonText(text, value, _path().string(), error))
+            ReportMalformed(error);
         return value;
     }
 

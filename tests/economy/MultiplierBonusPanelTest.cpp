@@ -258,8 +258,12 @@ TEST_F(MultiplierBonusPanelTest, OnASharedEndBothRangesAreReportedAndTheLaterSta
 }
 
 TEST_F(MultiplierBonusPanelTest, AnUnknownMoveTypeIsAnOutOfRangeError) {
+    // A file cannot give one: the value names no move type.
+    EXPECT_THROW(Make("[-90, 90]", kRanges, R"(, "moveType": 7)"), platform::AssetError);
+
     platform::CaptureLog log;
-    Make("[-90, 90]", kRanges, R"(, "moveType": 7)");
+    Make();
+    panel->moveType = static_cast<MultiplierBonusPanel::MoveType>(7);
     Frames(3);
     EXPECT_EQ(log.Count("Panel: MultiplierBonusPanel: unknown move type 7"), 1);
     EXPECT_TRUE(changes.empty());

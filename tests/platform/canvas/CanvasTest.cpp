@@ -15,6 +15,7 @@
 #include "platform/canvas/RectTransform.h"
 #include "platform/render/Screen.h"
 #include "platform/canvas/Text.h"
+#include "platform/content/Template.h"
 #include "platform/core/World.h"
 
 #include <gtest/gtest.h>
@@ -578,6 +579,29 @@ TEST(CanvasControls, ImageFillIsClampedAndElementsGetTheirRectangle) {
     EXPECT_FALSE(image->IsDrawn());
     auto& loose = world.CreateObject("Loose");  // on no canvas
     EXPECT_FALSE(loose.AddComponent<Image>()->IsDrawn());
+}
+
+TEST(CanvasFields, ValuesNoCanvasCanHaveAreRefusedAtLoad) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("_referenceResolution": [0, 0])", "fields._referenceResolution[0]: must be greater than 0, got 0"},
+        {R"("_referenceResolution": [1080, -1920])", "fields._referenceResolution[1]: must be greater than 0, got -1920"},
+        {R"("_renderMode": 99)", "fields._renderMode: 99 names no CanvasRenderMode (one of: ScreenSpaceOverlay = 0, "
+                                 "WorldSpace = 1)"},
+        {R"("_scaleMode": -1)", "fields._scaleMode: -1 names no CanvasScaleMode (one of: ConstantPixelSize = 0, "
+                                "ScaleWithScreenSize = 1)"},
+        {R"("_scaleFactor": 0)", "fields._scaleFactor: must be greater than 0, got 0"},
+        {R"("_matchWidthOrHeight": 1e39)", "fields._matchWidthOrHeight: 1e+39 is out of range for float"},
+    };
+    for (const auto& [fields, expected] : cases) {
+        const std::string text =
+            std::string(R"({"name": "UI", "components": [{"type": "Canvas", "fields": {)") + fields + "}}]}";
+        try {
+            Template::Parse(text, "ui.json");
+            ADD_FAILURE() << fields << " loads";
+        } catch (const AssetError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("ui.json: components[0].") + expected);
+        }
+    }
 }
 
 }  // namespace canvas_test

@@ -284,6 +284,19 @@ TEST_F(SceneManagerTest, BadRequestsLogAndChangeNothing) {
     EXPECT_EQ(Loaded(), Names{"Boot"});
 }
 
+TEST_F(SceneManagerTest, ASceneFileWithANumberTooLargeIsNamed) {
+    TempDir dir;
+    std::ofstream(dir.Path() / "Huge.json") << "{\"name\": \"Huge\", \"objects\": [\n  {\"name\": \"A\", \"scale\": [1, 1, 2e999]}]}";
+    const Names before = Loaded();
+    CaptureLog log;
+    ASSERT_TRUE(scenes.LoadSceneFile(dir.Path() / "Huge.json"));
+    Frame();
+    EXPECT_EQ(log.CountContaining(dir.Path().lexically_normal().generic_string() +
+                                  "/Huge.json: malformed JSON: number overflow at line 2, column 33: 2e999 is too large"),
+              1);
+    EXPECT_EQ(Loaded(), before);
+}
+
 TEST_F(SceneManagerTest, BrokenBuildListIsReported) {
     const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
         {std::nullopt, "build.json: no such file"},
@@ -291,6 +304,8 @@ TEST_F(SceneManagerTest, BrokenBuildListIsReported) {
         {R"({"scenes": "scenes/Boot.json"})", "build.json: scenes: expected an array, got string"},
         {R"({"scenes": ["scenes/Boot.json", 2]})", "build.json: scenes[1]: expected a string, got integer"},
         {R"({"scene": []})", "build.json: scene: unknown key"},
+        {"{\"scenes\": [\"scenes/Boot.json\"],\n \"x\": -1e999}",
+         "build.json: malformed JSON: number overflow at line 2, column 7: -1e999 is too large for a double"},
     };
     for (const auto& [content, expected] : cases) {
         SCOPED_TRACE(expected);

@@ -170,6 +170,21 @@ public:
 };
 CANDY_COMPONENT(TplKinds)
 
+// Fields that declare what their numbers must be.
+class TplSized : public Component {
+public:
+    glm::vec2 _size{1.0f};
+    float _scale = 1.0f;
+    std::vector<int> _counts;
+    static void Describe(TypeBuilder<TplSized>& t) {
+        using platform::FieldRule;
+        t.Field("_size", &TplSized::_size, FieldRule::Positive)
+            .Field("_scale", &TplSized::_scale, FieldRule::Positive)
+            .Field("_counts", &TplSized::_counts, FieldRule::NonNegative);
+    }
+};
+CANDY_COMPONENT(TplSized)
+
 class TplDerivedLink : public TplLink {
 public:
     int _extra = 0;
@@ -505,6 +520,8 @@ TEST_F(TemplateTest, ErrorsNameTheFileThePathAndTheFault) {
          {"fields._resource.asset: no TplResource data asset named \"Salt\" in " + fixtures + "/data"}},
         {"missing nested template", R"({"name": "A", "children": [{"name": "B"}, {"template": "templates/Nope.json"}]})",
          {"case.json: children[1].template: " + fixtures + "/templates/Nope.json: no such file"}},
+        {"template naming a folder", R"({"name": "A", "children": [{"template": "templates"}]})",
+         {"case.json: children[0].template: " + fixtures + "/templates: is not a file"}},
         {"template inside itself", R"({"name": "A", "children": [{"template": "templates/Loop.json"}]})",
          {"children[0].template: " + fixtures + "/templates/Loop.json: children[0].template: ",
           "Loop.json: the template contains an instance of itself"}},
@@ -517,6 +534,23 @@ TEST_F(TemplateTest, ErrorsNameTheFileThePathAndTheFault) {
          {"children[0].id: the id \"x\" is already used at id"}},
         {"fields not an object", R"({"name": "A", "components": [{"type": "TplKinds", "fields": [1]}]})",
          {"components[0].fields: expected an object, got array"}},
+        {"number too large for a double", "{\"name\": \"A\",\n \"position\": [1e999, 0, 0]}",
+         {"case.json: malformed JSON: number overflow at line 2, column 15: 1e999 is too large for a double"}},
+        {"float overflow", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_speed": 1e300}}]})",
+         {"case.json: components[0].fields._speed: 1e+300 is out of range for float"}},
+        {"vector overflow", R"({"name": "A", "position": [0, -1e39, 0]})", {"case.json: position[1]: -1e+39 is out of range for float"}},
+        {"curve key overflow", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_curve": [[0, 1e39]]}}]})",
+         {"fields._curve[0][1]: 1e+39 is out of range for float"}},
+        {"enum value naming nothing", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_flavour": 7}}]})",
+         {"fields._flavour: 7 names no Flavour (one of: Plain = 0, Mint = 1, Cherry = 2)"}},
+        {"enum value in a list", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_flavours": [2, -1]}}]})",
+         {"fields._flavours[1]: -1 names no Flavour"}},
+        {"size of zero", R"({"name": "A", "components": [{"type": "TplSized", "fields": {"_size": [2, 0]}}]})",
+         {"fields._size[1]: must be greater than 0, got 0"}},
+        {"negative scale", R"({"name": "A", "components": [{"type": "TplSized", "fields": {"_scale": -0.5}}]})",
+         {"fields._scale: must be greater than 0, got -0.5"}},
+        {"negative count", R"({"name": "A", "components": [{"type": "TplSized", "fields": {"_counts": [0, 3, -1]}}]})",
+         {"fields._counts[2]: must be 0 or more, got -1"}},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -527,6 +561,59 @@ TEST_F(TemplateTest, ErrorsNameTheFileThePathAndTheFault) {
             for (const auto& part : c.expected) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
         }
     }
+}
+
+TEST_F(TemplateTest, FieldRulesLetThroughWhatTheyAllow) {
+    auto t = Template::Parse(
+        R"({"name": "A", "components": [{"type": "TplSized", "fields": {"_size": [0.5, 3], "_scale": 2, "_counts": [0, 4]}}]})",
+        "sized.json");
+    auto* sized = t->Instantiate().GetComponent<TplSized>();
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(sized->_size, glm::vec2(0.5f, 3.0f));
+    EXPECT_EQ(sized->_scale, 2.0f);
+    EXPECT_EQ(sized->_counts, (std::vector<int>{0, 4}));
+}
+
+TEST_F(TemplateTest, HugeAndDeepValuesGiveShortErrors) {
+    auto errorOf = [](const std::string& text) -> std::string {
+        try {
+            Template::Parse(text, "case.json");
+        } catch (const AssetError& e) {
+            return e.what();
+        }
+        return "(parsed)";
+    };
+    // Children nested 50,000 deep would be walked recursively: refused at the bracket that goes
+    // past 512 levels (the 257th object), before anything is read.
+    std::string deep;
+    for (int i = 0; i < 50000; ++i) deep += R"({"name":"A","children":[)";
+    deep += "{\"name\":\"B\"}";
+    for (int i = 0; i < 50000; ++i) deep += "]}";
+    EXPECT_EQ(errorOf(deep), "case.json: malformed JSON: nesting too deep at line 1, column 6145: more than 512 levels "
+                             "of arrays and objects");
+
+    const std::string huge(1 << 20, 'q');
+    const std::string excerpt = huge.substr(0, 60) + "…";
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "components": [{"type": ")" + huge + R"("}]})",
+         "case.json: components[0].type: unknown component type \"" + excerpt + "\""},
+        {R"({"name": "A", ")" + huge + R"(": 1})", "case.json: " + excerpt + ": unknown key"},
+        {R"({"name": "A", "components": [{"type": "TplKinds", "fields": {")" + huge + R"(": 1}}]})",
+         "case.json: components[0].fields." + excerpt + ": TplKinds has no field \"" + excerpt + "\""},
+        {R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_target": {"ref": ")" + huge + R"("}}}]})",
+         "case.json: components[0].fields._target.ref: no object or component has the id \"" + excerpt +
+             "\" in this file"},
+        {R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_flavour": ")" + huge + R"("}}]})",
+         "case.json: components[0].fields._flavour: \"" + excerpt + "\" is not a Flavour (one of: Plain, Mint, Cherry)"},
+        {R"({"name": "A", "tag": ")" + huge,
+         "case.json: malformed JSON: parse error at line 1, column 1048599: syntax error while parsing value - invalid "
+         "string: missing closing quote; last read: '\"" + huge.substr(0, 59) + "…'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorOf(c.text), c.message);
 }
 
 TEST_F(TemplateTest, TemplateReferencesLoadOnUse) {
