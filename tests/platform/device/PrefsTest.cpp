@@ -111,6 +111,9 @@ int WalCommits(const fs::path& file) {
 
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
+/// The value BigStoreBytes() writes for key `k`: 100 bytes that differ from key to key.
+std::string BigValue(int k) { return fmt::format("{:03}", k) + std::string(97, static_cast<char>('a' + k % 26)); }
+
 TEST(PrefsTest, AbsentKeyAndOtherTypeReadAsDefault) {
     Prefs prefs;
     EXPECT_FALSE(prefs.HasKey("volume"));
@@ -295,19 +298,23 @@ TEST(PrefsTest, FailedSaveKeepsChangesPendingAndLogsOnce) {
     EXPECT_EQ(KeysOnDisk(file), std::vector<std::string>{"coins"});
 }
 
-/// A store with enough rows to span many pages, closed so that everything is in the main file.
+/// A store with enough rows to span many pages, closed so that everything is in the main file,
+/// with no last-good copy beside it.
 std::string BigStoreBytes(const fs::path& scratch) {
     {
         Prefs prefs(scratch);
-        for (int k = 0; k < 300; ++k) prefs.SetString(fmt::format("key{:03}", k), std::string(100, 'a' + k % 26));
+        for (int k = 0; k < 300; ++k) prefs.SetString(fmt::format("key{:03}", k), BigValue(k));
     }
+    fs::remove(fs::path(scratch) += ".last-good");
     return ReadBytes(scratch);
 }
 
-TEST(PrefsTest, InvalidFileIsMovedAsideWithOneWarningAndStoreStartsEmpty) {
+TEST(PrefsTest, InvalidFileIsMovedAsideWithOneWarningAndWhatIsReadableIsRecovered) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& file, const fs::path& scratch)> make;
+        std::size_t atLeast;  // keys of the 300 that must come back
+        std::size_t atMost;
     };
     const Case cases[] = {
         {"garbage bytes",
@@ -316,37 +323,44 @@ TEST(PrefsTest, InvalidFileIsMovedAsideWithOneWarningAndStoreStartsEmpty) {
              std::string bytes(4096, '\0');
              for (auto& b : bytes) b = static_cast<char>(rng());
              WriteBytes(file, bytes);
-         }},
+         },
+         0, 0},
         {"another program's database",
          [](const fs::path& file, const fs::path&) {
              RawDb db(file);
              db.Exec("CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 10)");
-         }},
+         },
+         0, 0},
         {"prefs table with other columns",
          [](const fs::path& file, const fs::path&) {
              RawDb db(file);
              db.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES('a', 1)");
-         }},
+         },
+         0, 0},
         {"store cut in half",
          [](const fs::path& file, const fs::path& scratch) {
              const auto bytes = BigStoreBytes(scratch);
              WriteBytes(file, std::string_view(bytes).substr(0, bytes.size() / 2));
-         }},
+         },
+         100, 150},
         {"store missing its last page",
          [](const fs::path& file, const fs::path& scratch) {
              const auto bytes = BigStoreBytes(scratch);
              WriteBytes(file, std::string_view(bytes).substr(0, bytes.size() - 4096));
-         }},
+         },
+         250, 299},
         {"store with a scrambled page",
          [](const fs::path& file, const fs::path& scratch) {
              auto bytes = BigStoreBytes(scratch);
              for (std::size_t i = 0; i < 16; ++i) bytes[3 * 4096 + 8 + i] ^= 0x5a;  // cell pointers of page 4
              WriteBytes(file, bytes);
-         }},
+         },
+         280, 299},
         {"store cut inside its header",
          [](const fs::path& file, const fs::path& scratch) {
              WriteBytes(file, std::string_view(BigStoreBytes(scratch)).substr(0, 50));
-         }},
+         },
+         0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,21 +370,35 @@ TEST(PrefsTest, InvalidFileIsMovedAsideWithOneWarningAndStoreStartsEmpty) {
         c.make(file, dir / "scratch.sqlite3");
         const std::string original = ReadBytes(file);
         ASSERT_FALSE(original.empty());
+        std::size_t recovered = 0;
         {
             CaptureLog log;
             Prefs prefs(file);
-            EXPECT_TRUE(prefs.Entries().empty());
+            const auto entries = prefs.Entries();
+            recovered = entries.size();
+            EXPECT_GE(recovered, c.atLeast);
+            EXPECT_LE(recovered, c.atMost);
+            for (const auto& e : entries) {
+                ASSERT_EQ(e.key.substr(0, 3), "key");
+                EXPECT_EQ(e.s, BigValue(std::stoi(e.key.substr(3)))) << e.key;
+            }
             ASSERT_EQ(log.Lines().size(), 1u);
             EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
             EXPECT_EQ(log.Lines()[0].message.find('\n'), std::string::npos) << log.Lines()[0].message;
             EXPECT_TRUE(log.Contains(file.string()));
             EXPECT_TRUE(log.Contains(aside.string()));
+            EXPECT_TRUE(log.Contains(fmt::format("recovered {} key{} (0 from the last good copy, {} from the damaged file)",
+                                                 recovered, recovered == 1 ? "" : "s", recovered)))
+                << log.Lines()[0].message;
+            EXPECT_FALSE(prefs.HasUnsavedChanges());  // written to the new file at once
             prefs.SetInt("after", 9);
         }
         EXPECT_EQ(ReadBytes(aside), original);
+        EXPECT_EQ(KeysOnDisk(file).size(), recovered + 1);
         CaptureLog log;
         Prefs reopened(file);
         EXPECT_EQ(reopened.GetInt("after"), 9);
+        EXPECT_EQ(reopened.Entries().size(), recovered + 1);
         EXPECT_TRUE(log.Lines().empty());
     }
 }
