@@ -29,6 +29,8 @@ constexpr int kMaxSalvageTicks = 100000;
 // gap may span.
 constexpr int kMaxSalvageLookUps = 65536;
 constexpr std::int64_t kMaxGap = 4096;
+// A store's rowids are dense: a gap's look-ups stop after this many in a row find nothing.
+constexpr int kMaxGapMisses = 64;
 
 std::uint32_t HeaderWord(std::span<const std::uint8_t> h, std::size_t at) {
     return (std::uint32_t{h[at]} << 24) | (std::uint32_t{h[at + 1]} << 16) | (std::uint32_t{h[at + 2]} << 8) |
@@ -108,12 +110,18 @@ public:
     ImageScan(const ImageScan&) = delete;
     ImageScan& operator=(const ImageScan&) = delete;
 
+    /// Whether the scan met no failing row or page.
+    bool Clean() const { return _ok && _gaps.empty() && !Exhausted(); }
+
     /// Every row that reads back, by key (a key found twice keeps its row with the higher rowid).
     std::map<std::string, Prefs::Entry> Rows() {
         if (_ok) {
             Scan();
             for (const auto& [first, last] : _gaps) {
-                for (auto rowid = first; rowid < last && !Exhausted(); ++rowid) LookUp(rowid);
+                int misses = 0;
+                for (auto rowid = first; rowid < last && misses < kMaxGapMisses && !Exhausted(); ++rowid) {
+                    misses = LookUp(rowid) ? 0 : misses + 1;
+                }
             }
             if (_index) {
                 std::vector<std::int64_t> listed;
@@ -215,12 +223,15 @@ private:
         return result;
     }
 
-    /// Reads the row `rowid` alone, unless it was read already.
-    void LookUp(std::int64_t rowid) {
-        if (_found.contains(rowid) || ++_lookUps > kMaxSalvageLookUps) return;
+    /// Reads the row `rowid` alone, unless it was read already; false when there is none to read.
+    bool LookUp(std::int64_t rowid) {
+        if (_found.contains(rowid)) return true;
+        if (++_lookUps > kMaxSalvageLookUps) return false;
         sqlite3_bind_int64(_one, 1, rowid);
-        if (sqlite3_step(_one) == SQLITE_ROW && sqlite3_column_int64(_one, 0) == rowid) Take(_one, rowid);
+        const bool row = sqlite3_step(_one) == SQLITE_ROW && sqlite3_column_int64(_one, 0) == rowid;
+        if (row) Take(_one, rowid);
         sqlite3_reset(_one);
+        return row;
     }
 
     void Take(sqlite3_stmt* stmt, std::int64_t rowid) {
@@ -283,17 +294,23 @@ std::vector<Prefs::Entry> SalvagePrefsBytes(std::span<const std::uint8_t> bytes)
     std::memcpy(image.data(), bytes.data(), bytes.size());
 
     std::vector<std::uint32_t> sizes;
-    if (const auto own = HeaderPageSize(bytes)) sizes.push_back(own);
+    const auto own = HeaderPageSize(bytes);
+    if (own != 0) sizes.push_back(own);
     for (std::uint32_t size = 512; size <= kMaxPageSize; size *= 2) {
         if (sizes.empty() || size != sizes.front()) sizes.push_back(size);
     }
     for (const auto size : sizes) {
         RepairHeader(image, size);
         const auto used = (bytes.size() + size - 1) / size * size;
-        auto rows = ImageScan(std::span(image).first(used)).Rows();
-        if (rows.size() <= best.size()) continue;
-        best.clear();
-        for (auto& [key, e] : rows) best.push_back(std::move(e));
+        ImageScan scan(std::span<std::uint8_t>(image).first(used));
+        auto rows = scan.Rows();
+        const bool clean = scan.Clean() && !rows.empty();
+        if (rows.size() > best.size()) {
+            best.clear();
+            for (auto& [key, e] : rows) best.push_back(std::move(e));
+        }
+        // The header's own page size, which the file is a whole number of, reads every row.
+        if (clean && size == own && bytes.size() % size == 0) break;
     }
     return best;
 }
