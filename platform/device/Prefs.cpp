@@ -550,15 +550,17 @@ void Prefs::Save() {
 
 void Prefs::RefreshLastGood() {
     if (!_ready) return;
-    if (_copied) {
-        if (_now < _copiedAt) _copiedAt = _now;  // a clock that went back starts the minute again
-        if (_now - _copiedAt < kCopyInterval) return;
-    } else if (_now < kCopyInterval) {
+    if (!_copyPlanned) {
+        // Decided once a run: at once when there is no copy, else a minute into the run.
         std::error_code ec;
-        if (std::filesystem::exists(LastGoodFile(), ec)) return;
+        _copyPlanned = true;
+        _copyDueAt = std::filesystem::exists(LastGoodFile(), ec) ? kCopyInterval : _now;
     }
+    if (_copied && _now < _copiedAt) _copyDueAt = _now + kCopyInterval;  // a clock that went back
+    if (_now < _copyDueAt) return;
     _copied = true;
     _copiedAt = _now;
+    _copyDueAt = _now + kCopyInterval;
     std::string error;
     if (CopyToLastGood(error)) {
         if (_copyFailing) Log::Infof("prefs: refreshed {} again", LastGoodFile().string());

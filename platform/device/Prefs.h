@@ -133,7 +133,9 @@ private:
     bool _ready = false;                         // ... and it is set up for writing
     bool _recovering = false;
     double _now = 0.0;                           // the game time Tick() saw last
-    bool _copied = false;                        // the last-good copy was refreshed in this run
+    bool _copyPlanned = false;                   // _copyDueAt is set
+    double _copyDueAt = 0.0;                     // game time the last-good copy is next refreshed at
+    bool _copied = false;                        // it was refreshed in this run
     double _copiedAt = 0.0;
     bool _copyFailing = false;                   // the last refresh failed (logged once)
 };

@@ -33,7 +33,8 @@ bool SameEntry(const Prefs::Entry& a, const Prefs::Entry& b) {
 
 }  // namespace
 
-PrefsFromBytes OpenPrefsFromBytes(std::span<const std::uint8_t> store, std::span<const std::uint8_t> lastGood) {
+PrefsFromBytes OpenPrefsFromBytes(std::span<const std::uint8_t> store, std::span<const std::uint8_t> lastGood,
+                                  std::span<const std::uint8_t> wal) {
     PrefsFromBytes result;
     std::error_code ec;
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "candy-prefs-bytes-XXXXXX").string();
@@ -46,7 +47,10 @@ PrefsFromBytes OpenPrefsFromBytes(std::span<const std::uint8_t> store, std::span
     try {
         auto copy = file;
         copy += ".last-good";  // where Prefs looks for it
-        if (!WriteProbeFile(file, store) || (!lastGood.empty() && !WriteProbeFile(copy, lastGood))) {
+        auto log = file;
+        log += "-wal";
+        if (!WriteProbeFile(file, store) || (!lastGood.empty() && !WriteProbeFile(copy, lastGood)) ||
+            (!wal.empty() && !WriteProbeFile(log, wal))) {
             throw PrefsError(fmt::format("cannot write the files in {}", dir.string()));
         }
         std::vector<Prefs::Entry> expected;

@@ -18,9 +18,11 @@ struct PrefsFromBytes {
     std::vector<Prefs::Entry> entries;  // what the store held once open, sorted by key
 };
 
-/// Writes `store` as the store file (and `lastGood`, when not empty, as its last-good copy) in a
-/// new temporary folder, runs the checks above and removes the folder. Whatever the bytes, the
-/// store is expected to be usable; a PrefsError comes back in `error`, never thrown.
-PrefsFromBytes OpenPrefsFromBytes(std::span<const std::uint8_t> store, std::span<const std::uint8_t> lastGood = {});
+/// Writes `store` as the store file (and, when not empty, `lastGood` as its last-good copy and
+/// `wal` as its write-ahead log) in a new temporary folder, runs the checks above and removes the
+/// folder. Whatever the bytes, the store is expected to be usable; a PrefsError comes back in
+/// `error`, never thrown.
+PrefsFromBytes OpenPrefsFromBytes(std::span<const std::uint8_t> store, std::span<const std::uint8_t> lastGood = {},
+                                  std::span<const std::uint8_t> wal = {});
 
 }  // namespace platform

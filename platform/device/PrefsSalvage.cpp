@@ -68,6 +68,63 @@ void RepairHeader(std::span<std::uint8_t> image, std::uint32_t pageSize) {
     PutHeaderWord(image, 92, HeaderWord(image, 24) ^ 1u);
 }
 
+/// Lays the committed transactions of the write-ahead log `wal` over the database image `db`, as
+/// SQLite does when it opens the database: frames count in order while their salts and running
+/// checksum hold, up to the last commit among them. Returns the log's page size, or 0 when it adds
+/// no commit.
+std::uint32_t OverlayWal(std::vector<std::uint8_t>& db, std::span<const std::uint8_t> wal) {
+    constexpr std::size_t kWalHeader = 32;
+    constexpr std::size_t kFrameHeader = 24;
+    if (wal.size() < kWalHeader) return 0;
+    const auto magic = HeaderWord(wal, 0);
+    if ((magic & ~1u) != 0x377f0682u || HeaderWord(wal, 4) != 3007000u) return 0;
+    const auto pageSize = HeaderWord(wal, 8);
+    if (pageSize < 512 || pageSize > kMaxPageSize || !std::has_single_bit(pageSize)) return 0;
+    // The checksum adds 32-bit words in the byte order the magic number names.
+    const bool bigEndian = (magic & 1u) != 0;
+    auto word = [&](std::size_t at) {
+        if (bigEndian) return HeaderWord(wal, at);
+        return std::uint32_t{wal[at]} | (std::uint32_t{wal[at + 1]} << 8) | (std::uint32_t{wal[at + 2]} << 16) |
+               (std::uint32_t{wal[at + 3]} << 24);
+    };
+    std::uint32_t s1 = 0;
+    std::uint32_t s2 = 0;
+    auto add = [&](std::size_t from, std::size_t n) {
+        for (std::size_t at = from; at < from + n; at += 8) {
+            s1 += word(at) + s2;
+            s2 += word(at + 4) + s1;
+        }
+    };
+    add(0, 24);
+    if (s1 != HeaderWord(wal, 24) || s2 != HeaderWord(wal, 28)) return 0;
+
+    const std::size_t frame = kFrameHeader + pageSize;
+    const std::size_t maxPages = kMaxSalvageBytes / pageSize;
+    std::size_t committedEnd = kWalHeader;
+    std::uint32_t pages = 0;
+    for (std::size_t at = kWalHeader; at + frame <= wal.size(); at += frame) {
+        if (HeaderWord(wal, at + 8) != HeaderWord(wal, 16) || HeaderWord(wal, at + 12) != HeaderWord(wal, 20)) break;
+        add(at, 8);
+        add(at + kFrameHeader, pageSize);
+        if (s1 != HeaderWord(wal, at + 16) || s2 != HeaderWord(wal, at + 20)) break;
+        const auto page = HeaderWord(wal, at);
+        const auto size = HeaderWord(wal, at + 4);
+        if (page == 0 || page > maxPages || size > maxPages) break;
+        if (size != 0) {
+            committedEnd = at + frame;
+            pages = size;
+        }
+    }
+    if (pages == 0) return 0;
+    for (std::size_t at = kWalHeader; at < committedEnd; at += frame) {
+        const std::size_t offset = std::size_t{HeaderWord(wal, at) - 1} * pageSize;
+        if (offset + pageSize > db.size()) db.resize(offset + pageSize, 0);
+        std::memcpy(db.data() + offset, wal.data() + at + kFrameHeader, pageSize);
+    }
+    db.resize(std::size_t{pages} * pageSize, 0);
+    return pageSize;
+}
+
 std::vector<std::uint8_t> ReadFilePrefix(const std::filesystem::path& file, std::size_t limit) {
     std::vector<std::uint8_t> bytes;
     std::ifstream in(file, std::ios::binary);
@@ -285,38 +342,42 @@ std::optional<std::string> PrefsFileHeaderProblem(const std::filesystem::path& f
     return PrefsHeaderProblem(header, size);
 }
 
-std::vector<Prefs::Entry> SalvagePrefsBytes(std::span<const std::uint8_t> bytes) {
+std::vector<Prefs::Entry> SalvagePrefsBytes(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> wal) {
+    std::vector<std::uint8_t> db(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kMaxSalvageBytes)));
+    const auto walPageSize = OverlayWal(db, wal);
     std::vector<Prefs::Entry> best;
-    if (bytes.size() < 512) return best;  // not one page
-    bytes = bytes.first(std::min(bytes.size(), kMaxSalvageBytes));
+    if (db.size() < 512) return best;  // not one page
     // One image for every page size tried: a whole number of the largest pages, zeros past the end.
-    std::vector<std::uint8_t> image((bytes.size() + kMaxPageSize - 1) / kMaxPageSize * kMaxPageSize, 0);
-    std::memcpy(image.data(), bytes.data(), bytes.size());
+    const auto size = db.size();
+    db.resize((size + kMaxPageSize - 1) / kMaxPageSize * kMaxPageSize, 0);
 
+    // The log's page size is the database's; then the header's, then every other.
     std::vector<std::uint32_t> sizes;
-    const auto own = HeaderPageSize(bytes);
+    const auto own = walPageSize != 0 ? walPageSize : HeaderPageSize(db);
     if (own != 0) sizes.push_back(own);
-    for (std::uint32_t size = 512; size <= kMaxPageSize; size *= 2) {
-        if (sizes.empty() || size != sizes.front()) sizes.push_back(size);
+    for (std::uint32_t pageSize = 512; pageSize <= kMaxPageSize; pageSize *= 2) {
+        if (pageSize != own) sizes.push_back(pageSize);
     }
-    for (const auto size : sizes) {
-        RepairHeader(image, size);
-        const auto used = (bytes.size() + size - 1) / size * size;
-        ImageScan scan(std::span<std::uint8_t>(image).first(used));
+    for (const auto pageSize : sizes) {
+        RepairHeader(db, pageSize);
+        const auto used = (size + pageSize - 1) / pageSize * pageSize;
+        ImageScan scan(std::span<std::uint8_t>(db).first(used));
         auto rows = scan.Rows();
         const bool clean = scan.Clean() && !rows.empty();
         if (rows.size() > best.size()) {
             best.clear();
             for (auto& [key, e] : rows) best.push_back(std::move(e));
         }
-        // The header's own page size, which the file is a whole number of, reads every row.
-        if (clean && size == own && bytes.size() % size == 0) break;
+        // That page size, which the image is a whole number of, reads every row.
+        if (clean && pageSize == own && size % pageSize == 0) break;
     }
     return best;
 }
 
 std::vector<Prefs::Entry> SalvagePrefsFile(const std::filesystem::path& file) {
-    return SalvagePrefsBytes(ReadFilePrefix(file, kMaxSalvageBytes));
+    auto wal = file;
+    wal += "-wal";
+    return SalvagePrefsBytes(ReadFilePrefix(file, kMaxSalvageBytes), ReadFilePrefix(wal, kMaxSalvageBytes));
 }
 
 bool DecodePrefsValue(sqlite3_stmt* stmt, int first, Prefs::Entry& e) {

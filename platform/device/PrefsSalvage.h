@@ -23,13 +23,14 @@ std::optional<std::string> PrefsHeaderProblem(std::span<const std::uint8_t> head
 /// The same, for the file at `file` (which must exist).
 std::optional<std::string> PrefsFileHeaderProblem(const std::filesystem::path& file);
 
-/// Every row of the prefs table that can still be read from `bytes`, sorted by key. The bytes are
-/// read as a read-only database in memory, so nothing is written anywhere; the header of that
-/// image is repaired first (its fixed fields rewritten, the page size tried at every value), so
-/// a damaged header hides no rows. Rows are read one at a time and a row or page that fails is
-/// skipped. Work is bounded, whatever the bytes.
-std::vector<Prefs::Entry> SalvagePrefsBytes(std::span<const std::uint8_t> bytes);
-/// The same for a file; nothing when it cannot be read.
+/// Every row of the prefs table that can still be read from the database `bytes` and the commits
+/// of its write-ahead log `wal`, sorted by key. They are read as a read-only database in memory,
+/// so nothing is written anywhere; the header of that image is repaired first (its fixed fields
+/// rewritten, the page size tried at every value), so a damaged header hides no rows. Rows are
+/// read one at a time and a row or page that fails is skipped. Work is bounded, whatever the bytes.
+std::vector<Prefs::Entry> SalvagePrefsBytes(std::span<const std::uint8_t> bytes,
+                                            std::span<const std::uint8_t> wal = {});
+/// The same for a file and the `-wal` beside it; nothing when it cannot be read.
 std::vector<Prefs::Entry> SalvagePrefsFile(const std::filesystem::path& file);
 
 /// Decodes columns `first` (the type code) and `first + 1` (the value) of the current row of

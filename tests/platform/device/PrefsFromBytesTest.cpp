@@ -35,9 +35,13 @@ Bytes RandomBytes(std::size_t n, unsigned seed) {
 }
 
 /// A sound store of four keys over three pages, closed, as its bytes; and its last-good copy.
+/// Then the same store as a crash leaves it after one more save: its main file, and the log that
+/// holds that save.
 struct SoundStore {
     Bytes store;
     Bytes copy;
+    Bytes crashedStore;
+    Bytes crashedLog;
     SoundStore() {
         testsupport::TempDir dir("candy-prefs-bytes-test");
         const auto file = dir / "prefs.sqlite3";
@@ -50,6 +54,12 @@ struct SoundStore {
         }
         store = FileBytes(file);
         copy = FileBytes(dir / "prefs.sqlite3.last-good");
+        Prefs prefs(file);
+        prefs.SetInt("coins", 300);
+        prefs.SetString("extra", "in the log");
+        prefs.Save();
+        crashedStore = FileBytes(file);
+        crashedLog = FileBytes(dir / "prefs.sqlite3-wal");
     }
 };
 
@@ -68,6 +78,7 @@ TEST(PrefsFromBytesTest, AnyBytesOpenAsAUsableStore) {
         Bytes store;
         Bytes copy;
         int keys = -1;  // how many come back, where that is known
+        Bytes log = {};  // the write-ahead log beside the store
     };
     std::vector<Case> cases = {
         {"empty", {}, {}, 0},
@@ -88,6 +99,14 @@ TEST(PrefsFromBytesTest, AnyBytesOpenAsAUsableStore) {
             cases.push_back({fmt::format("byte {} ^ {:#04x}", at, mask), Flipped(sound.store, at, mask), {}});
         }
     }
+    cases.push_back({"crashed store and its log", sound.crashedStore, {}, 5, sound.crashedLog});
+    cases.push_back({"crashed store, damaged header, and its log", Flipped(sound.crashedStore, 18, 0x04), {}, 5,
+                     sound.crashedLog});
+    cases.push_back({"sound store, random log", sound.store, {}, 4, RandomBytes(4096 + 24 + 32, 6)});
+    for (const std::size_t at : {0u, 8u, 12u, 16u, 24u, 32u, 36u, 40u, 56u, 100u, 4200u}) {
+        cases.push_back({fmt::format("crashed store with a damaged header, log byte {} flipped", at),
+                         Flipped(sound.crashedStore, 0, 0x01), sound.copy, -1, Flipped(sound.crashedLog, at, 0x01)});
+    }
     std::mt19937 rng(11);
     for (int i = 0; i < 40; ++i) {
         auto bytes = sound.store;
@@ -98,7 +117,7 @@ TEST(PrefsFromBytesTest, AnyBytesOpenAsAUsableStore) {
     CaptureLog log;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = OpenPrefsFromBytes(c.store, c.copy);
+        const auto result = OpenPrefsFromBytes(c.store, c.copy, c.log);
         EXPECT_TRUE(result.usable) << result.error;
         if (c.keys >= 0) {
             EXPECT_EQ(result.entries.size(), static_cast<std::size_t>(c.keys));

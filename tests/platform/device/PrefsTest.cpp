@@ -746,6 +746,73 @@ TEST(PrefsTest, KilledWriterNeverLeavesABrokenLastGoodCopy) {
     }
 }
 
+// A run killed after it saved keeps its last commits in the write-ahead log only; when the store
+// is found damaged, those are recovered with it, up to the last commit the log holds whole.
+TEST(PrefsTest, CommitsInTheLogOfAKilledRunAreRecoveredWithTheDamagedStore) {
+    struct Case {
+        const char* name;
+        bool tearLastFrame;
+        int coins;
+    };
+    const Case cases[] = {{"log intact", false, 300}, {"last frame torn", true, 250}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefsTempDir dir;
+        const auto file = dir / "prefs.sqlite3";
+        const auto wal = dir / "prefs.sqlite3-wal";
+        {
+            Prefs prefs(file);
+            prefs.SetInt("coins", 10);
+            prefs.SetString("name", "old");
+        }
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            try {
+                Prefs prefs(file);
+                prefs.SetInt("coins", 250);
+                prefs.SetInt("level", 7);
+                prefs.Save();
+                prefs.SetInt("coins", 300);
+                prefs.Save();
+                const char done = 1;
+                if (prefs.HasUnsavedChanges() || ::write(fds[1], &done, 1) != 1) ::_exit(3);
+                for (;;) ::pause();
+            } catch (...) {
+                ::_exit(4);
+            }
+        }
+        ::close(fds[1]);
+        char done = 0;
+        ASSERT_EQ(::read(fds[0], &done, 1), 1);
+        ::close(fds[0]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        auto log = ReadBytes(wal);
+        ASSERT_GT(log.size(), 4096u);
+        if (c.tearLastFrame) log[log.size() - 100] ^= 0x01;
+        WriteBytes(wal, log);
+        auto bytes = ReadBytes(file);
+        bytes[18] ^= 0x04;
+        WriteBytes(file, bytes);
+
+        CaptureLog capture;
+        Prefs prefs(file);
+        EXPECT_EQ(prefs.GetInt("coins"), c.coins);
+        EXPECT_EQ(prefs.GetInt("level"), 7);
+        EXPECT_EQ(prefs.GetString("name"), "old");
+        EXPECT_TRUE(capture.Contains("recovered 3 keys (0 from the last good copy, 3 from the damaged file)"))
+            << (capture.Lines().empty() ? "" : capture.Lines()[0].message);
+        EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3.corrupt-wal"));
+    }
+}
+
 TEST(PrefsTest, WriteLockHeldAtOpenIsRiddenOverUntilItIsReleased) {
     for (const char* begin : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
         SCOPED_TRACE(begin);
