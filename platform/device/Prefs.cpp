@@ -338,8 +338,11 @@ Prefs::Step Prefs::Load(std::string& why) {
         const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         std::string key = k ? std::string(k, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0))) : std::string();
         Entry e;
-        if (DecodePrefsValue(stmt, 1, e)) rows.insert_or_assign(std::move(key), Value{e.type, e.i, e.f, std::move(e.s)});
-        else unreadable.insert(std::move(key));
+        if (DecodePrefsValue(stmt, 1, e)) {
+            rows.insert_or_assign(std::move(key), Value{e.type, e.i, e.f, std::move(e.s)});
+        } else {
+            unreadable.insert(std::move(key));
+        }
     }
     if (rc != SQLITE_DONE) rc = sqlite3_extended_errcode(_db);
     sqlite3_finalize(stmt);
@@ -370,7 +373,8 @@ Prefs::Step Prefs::Setup(std::string& why) {
     const char* const walSettings[] = {"PRAGMA synchronous=NORMAL", kSchema};
     const char* const journalSettings[] = {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", kSchema};
     const bool wal = !mode.empty() && mode[0][0] == "wal";
-    for (const char* sql : wal ? std::span<const char* const>(walSettings) : std::span<const char* const>(journalSettings)) {
+    using Settings = std::span<const char* const>;
+    for (const char* sql : wal ? Settings(walSettings) : Settings(journalSettings)) {
         if (int rc = ExecSql(_db, sql); rc != SQLITE_OK) return Failed(rc, "use", why);
     }
     // Take the write lock once so a file we cannot write fails here rather than at the first save.

@@ -182,7 +182,9 @@ public:
             }
             if (_index) {
                 std::vector<std::int64_t> listed;
-                while (!Exhausted() && sqlite3_step(_index) == SQLITE_ROW) listed.push_back(sqlite3_column_int64(_index, 0));
+                while (!Exhausted() && sqlite3_step(_index) == SQLITE_ROW) {
+                    listed.push_back(sqlite3_column_int64(_index, 0));
+                }
                 for (const auto rowid : listed) LookUp(rowid);
             }
         }
@@ -259,9 +261,9 @@ private:
                 bad = probe;
             }
             if (!works) break;
-            while (static_cast<std::uint64_t>(good) - static_cast<std::uint64_t>(bad) > 1 && !Exhausted()) {
-                const auto mid = static_cast<std::int64_t>(
-                    static_cast<std::uint64_t>(bad) + (static_cast<std::uint64_t>(good) - static_cast<std::uint64_t>(bad)) / 2);
+            auto apart = [&] { return static_cast<std::uint64_t>(good) - static_cast<std::uint64_t>(bad); };
+            while (apart() > 1 && !Exhausted()) {
+                const auto mid = static_cast<std::int64_t>(static_cast<std::uint64_t>(bad) + apart() / 2);
                 (Seek(mid, at) >= 0 ? good : bad) = mid;
             }
             from = good;
@@ -343,7 +345,8 @@ std::optional<std::string> PrefsFileHeaderProblem(const std::filesystem::path& f
 }
 
 std::vector<Prefs::Entry> SalvagePrefsBytes(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> wal) {
-    std::vector<std::uint8_t> db(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kMaxSalvageBytes)));
+    bytes = bytes.first(std::min(bytes.size(), kMaxSalvageBytes));
+    std::vector<std::uint8_t> db(bytes.begin(), bytes.end());
     const auto walPageSize = OverlayWal(db, wal);
     std::vector<Prefs::Entry> best;
     if (db.size() < 512) return best;  // not one page

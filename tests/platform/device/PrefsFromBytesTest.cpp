@@ -68,7 +68,9 @@ Bytes Flipped(Bytes bytes, std::size_t at, std::uint8_t mask) {
     return bytes;
 }
 
-Bytes Cut(const Bytes& bytes, std::size_t size) { return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)); }
+Bytes Cut(const Bytes& bytes, std::size_t size) {
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+}
 
 TEST(PrefsFromBytesTest, AnyBytesOpenAsAUsableStore) {
     const SoundStore sound;
@@ -94,7 +96,8 @@ TEST(PrefsFromBytesTest, AnyBytesOpenAsAUsableStore) {
         {"one byte short", Cut(sound.store, sound.store.size() - 1), {}, 4},
         {"one byte long", [&] { auto b = sound.store; b.push_back(0); return b; }(), {}, 4},
     };
-    for (const std::size_t at : {0u, 16u, 18u, 19u, 20u, 28u, 44u, 56u, 100u, 103u, 105u, 4096u, 4099u, 8192u, 8200u, 12287u}) {
+    const std::size_t offsets[] = {0, 16, 18, 19, 20, 28, 44, 56, 100, 103, 105, 4096, 4099, 8192, 8200, 12287};
+    for (const std::size_t at : offsets) {
         for (const std::uint8_t mask : {0x01, 0xff}) {
             cases.push_back({fmt::format("byte {} ^ {:#04x}", at, mask), Flipped(sound.store, at, mask), {}});
         }

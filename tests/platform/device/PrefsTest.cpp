@@ -425,7 +425,8 @@ TEST(PrefsTest, InvalidFileIsMovedAsideWithOneWarningAndWhatIsReadableIsRecovere
             EXPECT_EQ(log.Lines()[0].message.find('\n'), std::string::npos) << log.Lines()[0].message;
             EXPECT_TRUE(log.Contains(file.string()));
             EXPECT_TRUE(log.Contains(aside.string()));
-            EXPECT_TRUE(log.Contains(fmt::format("recovered {} key{} (0 from the last good copy, {} from the damaged file)",
+            EXPECT_TRUE(log.Contains(fmt::format("recovered {} key{} (0 from the last good copy, {} from the damaged "
+                                                 "file)",
                                                  recovered, recovered == 1 ? "" : "s", recovered)))
                 << log.Lines()[0].message;
             EXPECT_FALSE(prefs.HasUnsavedChanges());  // written to the new file at once
@@ -539,7 +540,9 @@ TEST(PrefsTest, DamagedHeaderOrLastByteStartsWithEveryKeyRecovered) {
         std::function<void(std::string&)> damage;
         bool damaged;  // SQLite cannot use the file as it is
     };
-    auto flip = [](std::size_t at, unsigned char mask) { return [=](std::string& b) { b[at] ^= static_cast<char>(mask); }; };
+    auto flip = [](std::size_t at, unsigned char mask) {
+        return [=](std::string& b) { b[at] ^= static_cast<char>(mask); };
+    };
     const Case cases[] = {
         {"magic string", flip(0, 0x01), true},
         {"page size, another valid one", flip(16, 0x30), true},
