@@ -319,7 +319,8 @@ private:
 std::optional<std::string> PrefsHeaderProblem(std::span<const std::uint8_t> h, std::uintmax_t fileSize) {
     if (fileSize == 0) return std::nullopt;
     if (fileSize < kHeaderBytes || h.size() < kHeaderBytes)
-        return fmt::format("the file is {} bytes long, too short for a database header", fileSize);
+        return fmt::format("the file is {} byte{} long, too short for a database header", fileSize,
+                           fileSize == 1 ? "" : "s");
     if (std::memcmp(h.data(), kSqliteMagic, sizeof kSqliteMagic) != 0) return "not a SQLite database";
     const auto pageSize = HeaderPageSize(h);
     if (pageSize == 0) return fmt::format("the header names no valid page size ({:02x}{:02x})", h[16], h[17]);
