@@ -64,6 +64,9 @@ public:
     /// The outermost canvas this one is nested in, or itself.
     Canvas* RootCanvas() const;
     bool IsRootCanvas() const { return RootCanvas() == this; }
+    /// Lays the tree out again when the screen size or the scaling changed since the last layout.
+    /// The input phase calls it for every active canvas each frame.
+    void RefreshIfScreenChanged();
     /// The canvas's rectangle (added on creation when missing); nullptr only if it was destroyed.
     RectTransform* GetRectTransform() const { return _rect.Get(); }
 
@@ -91,8 +94,6 @@ private:
     float RootScaleFactor() const;
     /// A root screen-space canvas places its own transform; the first time, it keeps the old one.
     void HoldTransform(Transform& t);
-    /// Lays the tree out again when the screen size or the scaling changed since the last layout.
-    void RefreshIfScreenChanged();
     void RefreshLayout();
 
     CanvasRenderMode _renderMode = CanvasRenderMode::ScreenSpaceOverlay;
