@@ -168,6 +168,7 @@ private:
     mutable bool _placed = false;
     mutable bool _rebase = false;        // re-parented: take the new reference point as it is
     mutable glm::vec2 _anchorRef{0.0f};  // the reference point the transform was placed against
+    mutable std::uint64_t _rootScale = 0;  // as a root screen canvas: the scale version laid out for
     // Looked up once and kept: pointer hit tests walk every element, so they read no Ref. The
     // links are looked up again when the parent changes or a rectangle or canvas was freed
     // anywhere (_lifeEpoch); one destroyed but not yet freed reads IsDestroyed().
