@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace command_line_test {
 
 using Result = testsupport::RunResult;
 using testsupport::RunGame;
@@ -41,8 +41,6 @@ struct CommandLineTest : ::testing::Test {
     }
     std::string DataDir(const std::string& name = "data") const { return "--data-dir '" + (dir / name).string() + "'"; }
 };
-
-}  // namespace
 
 TEST_F(CommandLineTest, HeadlessRunsRepeatExactlyForTheSameSeed) {
     // The demo scene logs where its random numbers put things.
@@ -256,3 +254,5 @@ TEST_F(CommandLineTest, TheLogFileHoldsEachStandardErrorLinePrefixedByFrameAndGa
         EXPECT_EQ(fromLog, r.out) << args;
     }
 }
+
+}  // namespace command_line_test

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace {
+namespace game_run_test {
 
 using testsupport::Occurrences;
 using testsupport::RunGame;
@@ -72,4 +72,4 @@ TEST_F(GameRun, TheDeveloperSwitchesHoldForOneRun) {
     EXPECT_EQ(RunGame("--headless --frames 70" + input + DataDir()).code, 2);
 }
 
-}  // namespace
+}  // namespace game_run_test

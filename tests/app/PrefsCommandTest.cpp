@@ -26,7 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace prefs_command_test {
 
 namespace fs = std::filesystem;
 using platform::Prefs;
@@ -254,8 +254,6 @@ TEST(PrefsCommandTest, SubcommandHandsOverEveryWordAfterIt) {
     }
 }
 
-}  // namespace
-
 // The executable on a damaged or locked store: the game still starts, says so once on standard
 // error, and the prefs command lists what was recovered.
 namespace prefs_recovery_run_test {
@@ -390,3 +388,5 @@ TEST_F(PrefsRecoveryRun, HeadlessRunStartsWhileAnotherProcessHoldsTheWriteLock) 
 }
 
 }  // namespace prefs_recovery_run_test
+
+}  // namespace prefs_command_test

@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace scripted_input_run_test {
 
 using testsupport::Occurrences;
 using testsupport::RunResult;
@@ -38,8 +38,6 @@ struct ScriptedInputRun : ::testing::Test {
                                     extra);
     }
 };
-
-}  // namespace
 
 TEST_F(ScriptedInputRun, AScriptedClickOnANamedButtonRaisesItsClickOnEveryScreenSize) {
     for (const char* screen : {"", "--screen 540x960", "--screen 1440x2560", "--screen 1920x1080"}) {
@@ -95,3 +93,5 @@ TEST_F(ScriptedInputRun, AScreenSizeThatIsNotWidthByHeightStopsTheRunWithCode2) 
         EXPECT_NE(r.out.find("--screen"), std::string::npos) << bad << "\n" << r.out;
     }
 }
+
+}  // namespace scripted_input_run_test

@@ -15,7 +15,7 @@
 
 #include <string>
 
-namespace {
+namespace arrow_test {
 
 using platform::SceneObject;
 using platform::Transform;
@@ -170,4 +170,4 @@ TEST(LookAtCamera, WithoutACameraBeforeItsFirstFrameKeepsItsOwnRotation) {
     EXPECT_TRUE(SameRotation(label.GetTransform().Rotation(), own));
 }
 
-}  // namespace
+}  // namespace arrow_test

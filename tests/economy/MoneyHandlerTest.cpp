@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace money_handler_test {
 
 constexpr const char* kMoneyKey = "DataValue MoneyDataKey";
 
@@ -74,4 +74,4 @@ TEST_F(MoneyHandlerTest, TheBalanceLoadsOnceAndThenLivesInMemory) {
     EXPECT_EQ(MoneyHandler::MoneyData().Value(), 1);
 }
 
-}  // namespace
+}  // namespace money_handler_test

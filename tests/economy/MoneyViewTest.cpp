@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace money_view_test {
 
 // Frames of 1/20 s: the punch swells for two frames and settles over six more.
 constexpr float kFrame = 1.0f / 20;
@@ -101,4 +101,4 @@ TEST_F(MoneyViewTest, EachChangePunchesTheCoinFromScaleOne) {
     EXPECT_EQ(platform::Tweens::Count(), 0);
 }
 
-}  // namespace
+}  // namespace money_view_test

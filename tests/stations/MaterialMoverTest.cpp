@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace {
+namespace material_mover_test {
 
 using platform::Material;
 using platform::MeshRenderer;
@@ -58,4 +58,4 @@ TEST(MaterialMover, ScrollsTheSharedMaterialByTheFrameTime) {
     }
 }
 
-}  // namespace
+}  // namespace material_mover_test

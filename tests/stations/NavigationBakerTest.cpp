@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace navigation_baker_test {
 
 using platform::CaptureLog;
 using platform::NavMeshAgent;
@@ -142,4 +142,4 @@ TEST_F(NavigationBakerTest, LevelAuthoredAsAFileIsWalkableAroundItsMachines) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
-}  // namespace
+}  // namespace navigation_baker_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace global_events_test {
 
 // Channel types of this file only, so other tests cannot have registered them.
 struct RegisteredOnce {};
@@ -66,4 +66,4 @@ TEST(GlobalEvents, CallReachesTheSubscribersOfItsTypeOnly) {
     GlobalEvents<ScoreChanged>::Happened.Unsubscribe(scores);
 }
 
-}  // namespace
+}  // namespace global_events_test

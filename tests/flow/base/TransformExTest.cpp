@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-namespace {
+namespace transform_ex_test {
 
 using platform::Ref;
 using platform::SceneObject;
@@ -47,4 +47,4 @@ TEST(TransformEx, DestroyChildrenKillsTweensAndDestroysChildrenAtTheEndOfTheFram
     EXPECT_FALSE(bubble.IsDestroyed());
 }
 
-}  // namespace
+}  // namespace transform_ex_test

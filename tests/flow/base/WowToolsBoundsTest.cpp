@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace wow_tools_bounds_test {
 
 using platform::MeshFilter;
 using platform::MeshRenderer;
@@ -57,4 +57,4 @@ TEST(WowToolsBounds, GetMaxBoundsEnclosesThePositionAndTheActiveRenderersBelow) 
     ExpectBox(WowTools::GetMaxBounds(machine), {10, 0, 0}, {10, 0, 0}, "an inactive object: its position");
 }
 
-}  // namespace
+}  // namespace wow_tools_bounds_test

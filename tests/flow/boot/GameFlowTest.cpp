@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace game_flow_test {
 
 using Quillmoor::Scripts::MyAds::MyAdsManager;
 using Quillmoor::Scripts::MyAnalytics::MyAnalyticsManager;
@@ -196,4 +196,4 @@ TEST_F(GameFlow, AFailureShowsTheLosingScreenWithoutCountingTowardRateUs) {
     EXPECT_EQ(LevelStarts(), 2);
 }
 
-}  // namespace
+}  // namespace game_flow_test

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace level_manager_test {
 
 using platform::Prefs;
 using platform::SceneObject;
@@ -394,4 +394,4 @@ TEST(RandomNoRepeateTest, OutOfRangeIdsAndEmptyBags) {
     EXPECT_EQ(two.Available(), (std::vector<int>{1}));
 }
 
-}  // namespace
+}  // namespace level_manager_test

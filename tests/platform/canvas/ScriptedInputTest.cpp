@@ -18,7 +18,7 @@
 
 using namespace platform;
 
-namespace {
+namespace scripted_input_test {
 
 std::string ParseError(const std::string& text) {
     try {
@@ -28,8 +28,6 @@ std::string ParseError(const std::string& text) {
     }
     return "(parsed)";
 }
-
-}  // namespace
 
 TEST(ScriptedInputParse, BrokenLinesAreReportedWithTheirLineNumber) {
     const std::string good = R"({"frame": 1, "action": "down", "x": 1, "y": 2})";
@@ -155,8 +153,6 @@ TEST(ScriptedInputPlay, ActionsApplyAtTheStartOfTheirFramesCountedFromAttach) {
     EXPECT_FALSE(script.Failed());
 }
 
-namespace {
-
 // Canvas/GameWindow/RestartButton and Canvas/LosingWindow/RestartButton, side by side.
 struct ScriptedClick : ::testing::Test {
     World world;
@@ -192,8 +188,6 @@ struct ScriptedClick : ::testing::Test {
 };
 
 using Paths = std::vector<std::string>;
-
-}  // namespace
 
 TEST_F(ScriptedClick, ClickTargetsArePathsOrEndingsOfWholeNames) {
     EXPECT_EQ(Targets("GameWindow/RestartButton"), Paths{"Canvas/GameWindow/RestartButton"});
@@ -256,3 +250,5 @@ TEST_F(ScriptedClick, AClickPressesTheCentreOfItsTargetAndAFaultyTargetStopsTheS
     EXPECT_EQ(big.Error(), "scripted input big.jsonl, line 1: click target \"" + huge.substr(0, 60) +
                                "…\" names no active object");
 }
+
+}  // namespace scripted_input_test

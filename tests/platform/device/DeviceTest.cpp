@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace device_test {
 
 namespace fs = std::filesystem;
 using platform::CaptureLog;
@@ -351,4 +351,4 @@ TEST(DeviceJson, BadTextNamesTheSourceAndWhatWasWrong) {
     }
 }
 
-}  // namespace
+}  // namespace device_test

@@ -23,7 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace prefs_test {
 
 namespace fs = std::filesystem;
 using platform::CaptureLog;
@@ -904,4 +904,4 @@ TEST(PrefsTest, ChangesThatCannotBeSavedBeforeClosingAreReported) {
     EXPECT_TRUE(log.Contains("are lost"));
 }
 
-}  // namespace
+}  // namespace prefs_test

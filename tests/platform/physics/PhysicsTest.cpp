@@ -24,7 +24,7 @@
 
 using namespace platform;
 
-namespace {
+namespace physics_test {
 
 constexpr float kStep = 0.02f;
 
@@ -82,8 +82,6 @@ struct PhysicsTest : ::testing::Test {
         for (int i = 0; i < steps; ++i) world.Tick(kStep);
     }
 };
-
-}  // namespace
 
 TEST_F(PhysicsTest, EnterOnceThenStayEveryStepThenExitOnce) {
     EXPECT_EQ(PhysicsWorld::Find(world), nullptr) << "no physics before the first collider";
@@ -570,3 +568,5 @@ TEST_F(PhysicsTest, AShapeThatIsNotANumberIsReportedAndLeftOut) {
     box->SetSize({1, 1, 1});
     EXPECT_EQ(Physics::Raycast({0, 0, -5}, {0, 0, 1}), box);
 }
+
+}  // namespace physics_test

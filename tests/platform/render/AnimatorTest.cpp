@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace animator_test {
 
 using namespace platform;
 
@@ -262,4 +262,4 @@ TEST_F(AnimatorTest, ControllerAuthoredInFields) {
     }
 }
 
-}  // namespace
+}  // namespace animator_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace my_ads_manager_test {
 
 using platform::CaptureLog;
 using platform::Prefs;
@@ -431,4 +431,4 @@ TEST_F(MyAdsManagerTest, AdsResultNamesCanBeWrittenInFiles) {
     EXPECT_EQ(static_cast<int>(Enums::Axis::Z), 2);
 }
 
-}  // namespace
+}  // namespace my_ads_manager_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace vibration_handler_test {
 
 using platform::HapticPreset;
 using platform::Haptics;
@@ -151,4 +151,4 @@ TEST_F(VibrationHandlerTest, AnInactiveHandlerKeepsItsRequestsUntilActiveAgain) 
     EXPECT_TRUE(Frame().empty());
 }
 
-}  // namespace
+}  // namespace vibration_handler_test

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace my_palvero_test {
 
 using Quillmoor::Scripts::Publishers::MyPalvero;
 using Quillmoor::Scripts::Publishers::Props;
@@ -92,4 +92,4 @@ TEST(MyPalveroTest, EveryOperationSendsItsNameAndPropertiesInOrder) {
     }
 }
 
-}  // namespace
+}  // namespace my_palvero_test

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace service_keys_test {
 
 using platform::CaptureLog;
 using platform::LogLevel;
@@ -117,4 +117,4 @@ TEST_F(ServiceKeysTest, TheShippedResourceHoldsBothSettingsEmpty) {
     EXPECT_NE(text->find("\"TenjinPublisherKey\""), std::string::npos);
 }
 
-}  // namespace
+}  // namespace service_keys_test

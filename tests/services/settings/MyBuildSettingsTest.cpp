@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace my_build_settings_test {
 
 using Quillmoor::Scripts::Settings::MyBuildSettings;
 using Quillmoor::Scripts::Settings::OptionalPlatformSDK;
@@ -135,4 +135,4 @@ TEST_F(MyBuildSettingsTest, CleanUpSteps) {
     }
 }
 
-}  // namespace
+}  // namespace my_build_settings_test

@@ -16,7 +16,7 @@
 #include <iterator>
 #include <string>
 
-namespace {
+namespace settings_json_test {
 
 namespace fs = std::filesystem;
 using platform::CaptureLog;
@@ -181,4 +181,4 @@ TEST(ShippedSettings, OnlyRateUsAndPoliciesAreOnAndTheFileIsCompact) {
     EXPECT_EQ(log.Count("Редактор запущен"), 1);
 }
 
-}  // namespace
+}  // namespace settings_json_test

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace vibro_button_test {
 
 using platform::World;
 
@@ -67,4 +67,4 @@ TEST_F(VibroButtonTest, ClickFlipsTheSettingTicksOnceWhenOnAndShowsThePicture) {
     }
 }
 
-}  // namespace
+}  // namespace vibro_button_test

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scene_ui_test {
 
 using Quillmoor::Scripts::MyAds::MyAdsManager;
 
@@ -163,4 +163,4 @@ TEST_F(SceneUITest, SetActiveAllWindowSwitchesTheThreeWindowObjectsOnly) {
     EXPECT_TRUE(ui->VictoryWindow()->IsRewardedSubscribed());
 }
 
-}  // namespace
+}  // namespace scene_ui_test

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace victory_window_test {
 
 using Quillmoor::Scripts::MyAds::MyAdsManager;
 
@@ -91,4 +91,4 @@ TEST_F(VictoryWindowTest, ListensToRewardedAvailabilityWhileActive) {
     EXPECT_FALSE(window.IsRewardedSubscribed());
 }
 
-}  // namespace
+}  // namespace victory_window_test
