@@ -39,7 +39,7 @@ void BM_BootToFirstFrame(benchmark::State& state) {
         platform::Prefs::SetCurrent(&prefs);
         {
             platform::World world;
-            platform::SceneManager scenes(world, CANDY_DEFAULT_ASSETS_DIR);
+            platform::SceneManager& scenes = platform::SceneManager::Open(world, CANDY_DEFAULT_ASSETS_DIR);
             scenes.LoadScene(0);
             benchmark::DoNotOptimize(&TickUntilStarted(world, nullptr));
         }
@@ -56,7 +56,7 @@ void BM_LevelRestart(benchmark::State& state) {
     platform::Prefs::SetCurrent(&prefs);
     {
         platform::World world;
-        platform::SceneManager scenes(world, CANDY_DEFAULT_ASSETS_DIR);
+        platform::SceneManager& scenes = platform::SceneManager::Open(world, CANDY_DEFAULT_ASSETS_DIR);
         scenes.LoadScene(0);
         Level* level = &TickUntilStarted(world, nullptr);
         auto* controller = world.FindObjectOfType<LevelManagerController>();

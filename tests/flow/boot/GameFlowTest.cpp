@@ -27,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,10 +51,10 @@ protected:
         platform::PublisherSdk::ResetState();
         MySevrel::SetSink([this](const std::string& name, const auto*) { sent.push_back(name); });
         previousRoot = platform::Assets::Root();
-        scenes.emplace(world, CANDY_DEFAULT_ASSETS_DIR);
+        scenes = &platform::SceneManager::Open(world, CANDY_DEFAULT_ASSETS_DIR);
     }
     void TearDown() override {
-        scenes.reset();
+        scenes = nullptr;
         MySevrel::SetSink({});
         MyAdsManager::ResetState();
         MyAnalyticsManager::ResetState();
@@ -89,7 +88,7 @@ protected:
     platform::RecordingHaptics haptics;
     platform::CaptureLog log;
     platform::World world;
-    std::optional<platform::SceneManager> scenes;
+    platform::SceneManager* scenes = nullptr;
     std::filesystem::path previousRoot;
     std::vector<std::string> sent;
 };
