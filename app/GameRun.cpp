@@ -70,7 +70,7 @@ int RunHeadless(const RunOptions& options) {
     int code = 0;
     {
         World world;
-        SceneManager scenes(world, AssetsDir());
+        SceneManager& scenes = SceneManager::Open(world, AssetsDir());
         world.AddPhaseHook(Phase::FrameEnd, [&] { prefs->Tick(world.GameTime()); });
         // After the scene manager: its frame-start hook loads the scene a click may name.
         if (script) script->Attach(world);

@@ -42,7 +42,7 @@ void BM_BootToFirstFrame(benchmark::State& state) {
         platform::Prefs::SetCurrent(&prefs);
         {
             platform::World world;
-            platform::SceneManager scenes(world, CANDY_DEFAULT_ASSETS_DIR);
+            platform::SceneManager& scenes = platform::SceneManager::Open(world, CANDY_DEFAULT_ASSETS_DIR);
             scenes.LoadScene(0);
             benchmark::DoNotOptimize(&TickUntilStarted(world, nullptr));
         }
@@ -59,7 +59,7 @@ void BM_LevelRestart(benchmark::State& state) {
     platform::Prefs::SetCurrent(&prefs);
     {
         platform::World world;
-        platform::SceneManager scenes(world, CANDY_DEFAULT_ASSETS_DIR);
+        platform::SceneManager& scenes = platform::SceneManager::Open(world, CANDY_DEFAULT_ASSETS_DIR);
         scenes.LoadScene(0);
         Level* level = &TickUntilStarted(world, nullptr);
         auto* controller = world.FindObjectOfType<LevelManagerController>();
@@ -79,19 +79,19 @@ struct SteadyGame {
     platform::CaptureLog quiet;
     platform::Prefs prefs;
     std::optional<platform::World> world;
-    std::optional<platform::SceneManager> scenes;
+    platform::SceneManager* scenes = nullptr;  // a system of the world
 
     SteadyGame() {
         platform::Prefs::SetCurrent(&prefs);
         world.emplace();
-        scenes.emplace(*world, CANDY_DEFAULT_ASSETS_DIR);
+        scenes = &platform::SceneManager::Open(*world, CANDY_DEFAULT_ASSETS_DIR);
         scenes->LoadScene(0);
         TickUntilStarted(*world, nullptr);
         for (int frame = 0; frame < 60; ++frame) world->Tick(kDt);
         quiet.Clear();
     }
     ~SteadyGame() {
-        scenes.reset();
+        scenes = nullptr;
         world.reset();
         platform::Prefs::SetCurrent(nullptr);
     }

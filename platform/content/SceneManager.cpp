@@ -20,8 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-SceneManager* g_current = nullptr;
-
 std::string ScenePathKey(const fs::path& p) { return p.lexically_normal().generic_string(); }
 
 struct SceneFile {
@@ -64,6 +62,8 @@ struct SceneManager::State {
     };
 
     World* world = nullptr;
+    HookToken frameStart;
+    HookToken frameEnd;
     fs::path root;
     std::string buildFile;
     std::vector<std::string> scenes;
@@ -73,6 +73,7 @@ struct SceneManager::State {
     void ReadBuildList() {
         const fs::path file = root / "build.json";
         buildFile = ScenePathKey(file);
+        scenes.clear();
         try {
             const json j = ParseJson(ReadTextFile(file), buildFile);
             ReadContext ctx(buildFile);
@@ -150,31 +151,33 @@ struct SceneManager::State {
     }
 };
 
-SceneManager::SceneManager(World& world, std::filesystem::path assetsRoot) : _state(std::make_shared<State>()) {
-    _state->world = &world;
-    _state->root = std::move(assetsRoot);
-    Assets::SetRoot(_state->root);
-    _state->ReadBuildList();
-    std::weak_ptr<State> weak = _state;
-    world.AddPhaseHook(Phase::FrameStart, [weak] {
-        if (auto s = weak.lock()) s->FrameStart();
-    });
-    world.AddPhaseHook(Phase::FrameEnd, [weak] {
-        if (auto s = weak.lock()) s->FrameEnd();
-    });
-    _previous = g_current;
-    g_current = this;
+SceneManager::SceneManager(World& world) : _state(std::make_unique<State>()) {
+    State* state = _state.get();
+    state->world = &world;
+    state->root = Assets::Root();
+    state->frameStart = world.AddPhaseHook(Phase::FrameStart, [state] { state->FrameStart(); });
+    state->frameEnd = world.AddPhaseHook(Phase::FrameEnd, [state] { state->FrameEnd(); });
 }
 
 SceneManager::~SceneManager() {
-    if (g_current == this) g_current = _previous;
+    _state->world->RemovePhaseHook(_state->frameStart);
+    _state->world->RemovePhaseHook(_state->frameEnd);
+}
+
+SceneManager& SceneManager::Open(World& world, std::filesystem::path assetsRoot) {
+    SceneManager& manager = world.System<SceneManager>();
+    manager._state->root = std::move(assetsRoot);
+    Assets::SetRoot(manager._state->root);
+    manager._state->ReadBuildList();
+    return manager;
 }
 
 SceneManager& SceneManager::Current() {
-    if (!g_current) throw std::logic_error("no scene manager is running");
-    return *g_current;
+    SceneManager* manager = World::HasCurrent() ? World::Current().FindSystem<SceneManager>() : nullptr;
+    if (!manager) throw std::logic_error("no scene manager is running");
+    return *manager;
 }
-bool SceneManager::HasCurrent() { return g_current != nullptr; }
+bool SceneManager::HasCurrent() { return World::HasCurrent() && World::Current().FindSystem<SceneManager>(); }
 
 World& SceneManager::GetWorld() const { return *_state->world; }
 int SceneManager::BuildListSize() const { return static_cast<int>(_state->scenes.size()); }

@@ -10,10 +10,14 @@ namespace {
 
 using Kind = TweenScheduler::Kind;
 
+// The current world's scheduler, made with its first tween.
 TweenScheduler* Scheduler(const char* what) {
-    TweenScheduler* s = TweenScheduler::Current();
-    if (!s) Log::Warningf("{}: no world is running; the tween does nothing", what);
-    return s;
+    World* world = World::CurrentOrNull();
+    if (!world) [[unlikely]] {
+        Log::Warningf("{}: no world is running; the tween does nothing", what);
+        return nullptr;
+    }
+    return &world->System<TweenScheduler>();
 }
 
 Tween Make(const char* what, Kind kind, Transform& t, glm::vec3 to, float duration) {

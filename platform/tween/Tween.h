@@ -161,7 +161,7 @@ Tween DoFade(Object& owner, float* alphaField, float to, float duration);
 /// An RGBA colour, each channel interpolated linearly.
 Tween DoColor(Object& owner, glm::vec4* colorField, glm::vec4 to, float duration);
 
-/// Operations on the current world's tweens (those of the most recently created world still alive).
+/// Operations on the tweens of World::Current().
 class Tweens {
 public:
     /// A new empty sequence.

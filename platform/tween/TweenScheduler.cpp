@@ -68,17 +68,11 @@ inline float EaseInLoop(Ease ease, float u) {
 
 // Lifetime -----------------------------------------------------------------------------------------
 
-TweenScheduler::TweenScheduler() : _previous(s_newest) {
-    if (_previous) _previous->_next = this;
-    s_newest = this;
-}
+TweenScheduler::TweenScheduler(World& world)
+    : _world(&world), _hook(world.AddPhaseHook(Phase::Tweens, [this] { Update(Time::DeltaTime()); })) {}
 
-TweenScheduler::~TweenScheduler() {
-    // Callbacks are dropped unrun: the world and its objects are going.
-    if (_previous) _previous->_next = _next;
-    if (_next) _next->_previous = _previous;
-    if (s_newest == this) s_newest = _previous;
-}
+// Callbacks are dropped unrun: the world and its objects are gone.
+TweenScheduler::~TweenScheduler() { _world->RemovePhaseHook(_hook); }
 
 std::uint32_t TweenScheduler::Allocate() {
     if (!_free.empty()) {
@@ -137,8 +131,7 @@ std::int64_t TweenScheduler::CreationFrame() const {
     // The world's frame count is the frame running, or between frames the one about to run. A tween
     // is first advanced by the update of a later frame. Without ticks (Update called directly) each
     // Update counts as a frame.
-    const std::int64_t frame = World::HasCurrent() ? World::Current().FrameCount() : Time::FrameCount();
-    return std::max(frame, _lastFrame);
+    return std::max(_world->FrameCount(), _lastFrame);
 }
 
 Tween TweenScheduler::Create(Kind kind, void* target, ObjectHandle owner, glm::vec4 from, glm::vec4 to,

@@ -1,12 +1,13 @@
 #pragma once
-// Owns every tween of a world and advances them once a frame (see Tween.h for the rules game code
-// sees). Records live in fixed-size chunks that never move, so a callback that starts tweens
+// Owns every tween of a world and advances them once a frame, in the world's tweens phase (see
+// Tween.h for the rules game code sees). A system of the world: world.System<TweenScheduler>(). Records live in fixed-size chunks that never move, so a callback that starts tweens
 // cannot invalidate the record being updated; freed slots are reused, and no container gives back
 // its capacity, so a steady stream of tweens allocates nothing.
 
 #include "platform/tween/Ease.h"
 #include "platform/core/Object.h"
 #include "platform/core/SmallFunction.h"
+#include "platform/core/World.h"
 #include "platform/tween/Tween.h"
 
 #include <glm/glm.hpp>
@@ -20,13 +21,16 @@ namespace platform {
 
 class TweenScheduler {
 public:
-    TweenScheduler();
+    explicit TweenScheduler(World& world);
     ~TweenScheduler();
     TweenScheduler(const TweenScheduler&) = delete;
     TweenScheduler& operator=(const TweenScheduler&) = delete;
 
-    /// The most recently created scheduler still alive (the current world's), or null.
-    static TweenScheduler* Current() { return s_newest; }
+    /// The scheduler of World::Current(), or null when that world has none (or no world is alive).
+    static TweenScheduler* Current() {
+        World* world = World::CurrentOrNull();
+        return world ? world->FindSystem<TweenScheduler>() : nullptr;
+    }
 
     /// Advances every running tween by `dt` seconds.
     void Update(float dt);
@@ -220,9 +224,8 @@ private:
     int _topLevel = 0;
     int _depth = 0;  // callbacks running
     bool _updating = false;
-    TweenScheduler* _previous = nullptr;  // schedulers alive, most recent last
-    TweenScheduler* _next = nullptr;
-    static inline TweenScheduler* s_newest = nullptr;
+    World* _world;
+    HookToken _hook;
 };
 
 }  // namespace platform

@@ -9,7 +9,7 @@ CANDY_FUZZ_TARGET(BuildList) {
     candyfuzz::FreshProcess process;
     candyfuzz::WriteScratchFile("build-list/build.json", input);
     platform::World world;
-    platform::SceneManager scenes(world, candyfuzz::ScratchDir() / "build-list");
+    platform::SceneManager& scenes = platform::SceneManager::Open(world, candyfuzz::ScratchDir() / "build-list");
     const int size = scenes.BuildListSize();
     candyfuzz::Expect(scenes.ScenePathByBuildIndex(-1).empty() && scenes.ScenePathByBuildIndex(size).empty(),
                       "a scene path outside the list");

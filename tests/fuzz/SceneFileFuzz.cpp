@@ -10,7 +10,7 @@ CANDY_FUZZ_TARGET(SceneFile) {
     candyfuzz::FreshProcess process;
     const auto file = candyfuzz::WriteScratchFile("scenes/Fuzz.json", input);
     platform::World world;
-    platform::SceneManager scenes(world, CANDY_DEFAULT_ASSETS_DIR);
+    platform::SceneManager& scenes = platform::SceneManager::Open(world, CANDY_DEFAULT_ASSETS_DIR);
     if (!scenes.LoadSceneFile(file)) return;
     for (int frame = 0; frame < 3; ++frame) world.Tick(1.0f / 60.0f);
 }

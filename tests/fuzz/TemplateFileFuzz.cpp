@@ -19,7 +19,7 @@ CANDY_FUZZ_TARGET(TemplateFile) {
         return;
     }
     platform::World world;
-    platform::SceneManager scenes(world, CANDY_DEFAULT_ASSETS_DIR);
+    platform::SceneManager::Open(world, CANDY_DEFAULT_ASSETS_DIR);
     compiled->Instantiate();
     compiled->Instantiate({1.0f, 0.0f, 2.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     for (int frame = 0; frame < 3; ++frame) world.Tick(1.0f / 60.0f);

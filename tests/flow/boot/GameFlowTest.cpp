@@ -27,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,10 +47,10 @@ protected:
         platform::Haptics::SetCurrent(&haptics);
         MySevrel::SetSink([this](const std::string& name, const auto*) { sent.push_back(name); });
         previousRoot = platform::Assets::Root();
-        scenes.emplace(world, CANDY_DEFAULT_ASSETS_DIR);
+        scenes = &platform::SceneManager::Open(world, CANDY_DEFAULT_ASSETS_DIR);
     }
     void TearDown() override {
-        scenes.reset();
+        scenes = nullptr;
         platform::Assets::SetRoot(previousRoot);
         platform::Haptics::SetCurrent(nullptr);
         platform::Device::SetCurrent(nullptr);
@@ -82,7 +81,7 @@ protected:
     platform::CaptureLog log;
     std::vector<std::string> sent;  // what MySevrel sent; outlives the world, which may send as it goes
     platform::World world;
-    std::optional<platform::SceneManager> scenes;
+    platform::SceneManager* scenes = nullptr;
     std::filesystem::path previousRoot;
 };
 

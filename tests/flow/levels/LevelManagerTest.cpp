@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -257,7 +256,7 @@ protected:
     void SetUp() override {
         Prefs::SetCurrent(&prefs);
         previousRoot = platform::Assets::Root();
-        scenes.emplace(world, kLevels);
+        scenes = &platform::SceneManager::Open(world, kLevels);
         scenes->LoadScene(0);
         world.Tick(0.02f);
         for (const char* path : {"scenes/L0.json", "scenes/L1.json", "scenes/Unlisted.json"})
@@ -272,7 +271,7 @@ protected:
         world.Tick(0.02f);
     }
     void TearDown() override {
-        scenes.reset();
+        scenes = nullptr;
         platform::Assets::SetRoot(previousRoot);
         Prefs::SetCurrent(nullptr);
     }
@@ -282,7 +281,7 @@ protected:
 
     Prefs prefs;
     World world;
-    std::optional<platform::SceneManager> scenes;
+    platform::SceneManager* scenes = nullptr;
     ScenesContainer container;
     SceneBasedLevelManager* manager = nullptr;
     std::filesystem::path previousRoot;

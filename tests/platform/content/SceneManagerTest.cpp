@@ -74,7 +74,7 @@ protected:
     const std::string fixtures = fs::path(CANDY_TEST_FIXTURES).lexically_normal().generic_string();
     fs::path _previousRoot = Assets::Root();  // before the scene manager changes it
     platform::World world;
-    SceneManager scenes{world, CANDY_TEST_FIXTURES};
+    SceneManager& scenes = SceneManager::Open(world, CANDY_TEST_FIXTURES);
 };
 
 TEST_F(SceneManagerTest, BuildListNamesTheScenes) {
@@ -312,7 +312,7 @@ TEST_F(SceneManagerTest, BrokenBuildListIsReported) {
         TempDir dir;
         if (content) std::ofstream(dir.Path() / "build.json") << *content;
         CaptureLog log;
-        SceneManager manager(world, dir.Path());
+        SceneManager& manager = SceneManager::Open(world, dir.Path());
         EXPECT_EQ(log.CountContaining(dir.Path().lexically_normal().generic_string() + "/" + expected), 1);
         EXPECT_EQ(manager.BuildListSize(), 0);
         EXPECT_FALSE(manager.LoadScene(0));

@@ -4,6 +4,8 @@
 #include "platform/core/SmallFunction.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenScheduler.h"
+#include "platform/core/Routine.h"
 #include "platform/core/World.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,32 @@ TEST(TweenTiming, ATweenStartedDuringAFrameIsFirstAdvancedByTheNextOne) {
         for (int i = 0; i < 70; ++i) world.Tick(kFrame);
         EXPECT_EQ(completedIn, 65);
     }
+}
+
+TEST(TweenTiming, TweensAreTheWorldsSystemAdvancedAfterTheRoutinesAndBeforeTheAnimators) {
+    World world;
+    EXPECT_EQ(world.FindSystem<TweenScheduler>(), nullptr) << "no scheduler before the first tween";
+    auto* holder = world.CreateObject("h").AddComponent<Holder>();
+    std::vector<std::string> order;
+    struct Updates : Component {
+        std::vector<std::string>* out = nullptr;
+        void OnUpdate() override { out->push_back("update"); }
+    };
+    holder->GetObject().AddComponent<Updates>()->out = &order;
+    holder->StartRoutine([](std::vector<std::string>* out) -> Routine {
+        for (;;) {
+            co_await NextFrame{};
+            out->push_back("routine");
+        }
+    }(&order));
+    world.AddPhaseHook(Phase::Animators, [&] { order.push_back("animators"); });
+    DoFloat(*holder, &holder->value, 1.0f, 1.0f).OnUpdate([&] { order.push_back("tween"); });
+    ASSERT_NE(world.FindSystem<TweenScheduler>(), nullptr);
+    EXPECT_EQ(TweenScheduler::Current(), world.FindSystem<TweenScheduler>());
+    world.Tick(kFrame);
+    order.clear();
+    world.Tick(kFrame);
+    EXPECT_EQ(order, (std::vector<std::string>{"update", "routine", "tween", "animators"}));
 }
 
 TEST_F(TweenTest, DelayWaitsThenReadsTheStartValueWhenPlayBegins) {
