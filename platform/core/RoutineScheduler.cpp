@@ -271,9 +271,21 @@ void RoutineScheduler::ResumeList(std::vector<Entry>& list) {
 void RoutineScheduler::ResumeFixedStep() { ResumeList(_fixedStep); }
 void RoutineScheduler::ResumeEndOfFrame() { ResumeList(_endOfFrame); }
 
+void RoutineScheduler::BeginFrame() {
+    if (_dueThisFrame.empty()) {
+        _dueThisFrame.swap(_nextFrame);
+    } else {
+        _dueThisFrame.insert(_dueThisFrame.end(), _nextFrame.begin(), _nextFrame.end());
+        _nextFrame.clear();
+    }
+    _frameBegun = true;
+}
+
 void RoutineScheduler::ResumeFrame(double now) {
     _now = now;
-    ResumeList(_nextFrame);
+    if (!_frameBegun) BeginFrame();
+    _frameBegun = false;
+    ResumeList(_dueThisFrame);
 
     if (!_timed.empty()) {
         // Take out what is due (keeping order), then resume it; new waits go to the fresh list.

@@ -31,7 +31,11 @@ public:
     std::size_t Count() const { return _live; }
 
     void ResumeFixedStep();
-    /// Routines waiting for the next frame, for seconds (`now` is game time), for a condition.
+    /// Marks the start of a frame: the routines waiting for the next frame until now are resumed
+    /// by this frame's ResumeFrame; those that start waiting later in the frame, by the next one.
+    void BeginFrame();
+    /// Routines waiting for the next frame (since before BeginFrame; every one when BeginFrame
+    /// was not called), for seconds (`now` is game time), for a condition.
     void ResumeFrame(double now);
     void ResumeEndOfFrame();
 
@@ -82,6 +86,8 @@ private:
     std::vector<Slot> _slots;
     std::vector<std::uint32_t> _free;
     std::vector<Entry> _nextFrame, _endOfFrame, _fixedStep, _conditions, _buffer;
+    std::vector<Entry> _dueThisFrame;  // waiting for the next frame since before this one began
+    bool _frameBegun = false;
     std::vector<TimedEntry> _timed;
     std::vector<RoutineWait> _routineWaits;
     std::size_t _live = 0;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -199,3 +201,35 @@ TEST_F(RoutineTest, ExceptionEndsTheRoutineWithAnError) {
     EXPECT_EQ(world.Routines().Count(), 0u);
     EXPECT_EQ(log.Count("routine ended by an exception: boom"), 1);
 }
+
+namespace routine_next_frame_test {
+
+using namespace platform;
+
+Routine StepEachFrame(std::vector<std::int64_t>* frames) {
+    for (;;) {
+        frames->push_back(World::Current().FrameCount());
+        co_await NextFrame{};
+    }
+}
+
+// Wherever in a frame a routine starts, its next step comes in the next frame's routine phase.
+TEST(RoutineNextFrame, ResumesInTheNextFrameWhereverItWaited) {
+    struct Starter : Component {
+        std::vector<std::int64_t>* frames = nullptr;
+        void OnUpdate() override {
+            if (frames) StartRoutine(StepEachFrame(std::exchange(frames, nullptr)));
+        }
+    };
+    World world;
+    std::vector<std::int64_t> fromUpdate, betweenFrames;
+    world.Tick(0.1f);  // frame 0
+    world.CreateObject("Starter").AddComponent<Starter>()->frames = &fromUpdate;
+    struct Host : Component {};
+    world.CreateObject("Host").AddComponent<Host>()->StartRoutine(StepEachFrame(&betweenFrames));
+    for (int i = 0; i < 3; ++i) world.Tick(0.1f);  // frames 1 to 3
+    EXPECT_EQ(fromUpdate, (std::vector<std::int64_t>{1, 2, 3})) << "started in the update of frame 1";
+    EXPECT_EQ(betweenFrames, (std::vector<std::int64_t>{1, 1, 2, 3})) << "started after frame 0";
+}
+
+}  // namespace routine_next_frame_test
