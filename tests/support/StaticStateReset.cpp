@@ -9,6 +9,7 @@
 #include "platform/device/Haptics.h"
 #include "platform/device/Prefs.h"
 #include "platform/device/PublisherSdk.h"
+#include "resources/ResourcesPool.h"
 #include "services/ads/MyAdsManager.h"
 #include "services/analytics/LevelLengthTimer.h"
 #include "services/analytics/MyAnalyticsManager.h"
@@ -53,6 +54,7 @@ void StaticStateReset::ResetAll() {
     Quillmoor::Scripts::MyAds::MyAdsManager::ResetState();
     Quillmoor::Scripts::Publishers::MySevrel::SetSink({});
     platform::PublisherSdk::ResetState();
+    ResourcesPool::ResetState();
 }
 
 StaticStateReset* StaticStateReset::Registered() { return g_staticStateReset; }
