@@ -26,11 +26,6 @@ void Heap::OnCreate() {
     if (_bubble) InitBubble();
 }
 
-void Heap::OnDestroy() {
-    // Flights under way land nowhere; each goes back to the pool when it ends.
-    _arrivals.clear();
-}
-
 void Heap::InitBubble() {
     Bubble* bubble = _bubble.Get();
     if (!bubble) return;
@@ -45,31 +40,13 @@ void Heap::RefreshBubble(Enums::ResourceType kind) {
 }
 
 void Heap::ReceiveResource(Resource& resource) {
-    _arrivals.push_back({&resource, resource.Arrived.Subscribe([this](Resource& arrived) {
-                             if (!IsDestroyed()) ProcessResourceArrived(arrived);
-                         })});
+    resource.AwaitedBy(*this);
     _goalCount += 1;
 }
 
-void Heap::CancelArrival(Resource& resource) {
-    for (std::size_t i = 0; i < _arrivals.size(); ++i) {
-        if (_arrivals[i].resource != &resource) continue;
-        _arrivals[i] = std::move(_arrivals.back());
-        _arrivals.pop_back();
-        _goalCount -= 1;
-        return;
-    }
-}
+void Heap::ProcessResourceArrived(Resource& resource) { Place(resource, resource.StopAwaiting(*this)); }
 
-void Heap::ProcessResourceArrived(Resource& resource) {
-    bool announced = false;
-    for (std::size_t i = 0; i < _arrivals.size(); ++i) {
-        if (_arrivals[i].resource != &resource) continue;
-        _arrivals[i] = std::move(_arrivals.back());  // unsubscribes this handler
-        _arrivals.pop_back();
-        announced = true;
-        break;
-    }
+void Heap::Place(Resource& resource, bool announced) {
     if (!announced) _goalCount += 1;  // landed without notice: counted in both
     _realCount += 1;
     _resources.push_back(&resource);
@@ -159,10 +136,10 @@ void Heap::Clear() {
     }
     landed.clear();
     _resources = std::move(landed);  // keeps the storage
+    // Flights still under way stay counted: they land later like any other.
+    _goalCount -= _realCount;
     _realCount = 0;
     _lastY = 0.0f;
-    // Flights still under way stay counted: they land later like any other.
-    _goalCount = static_cast<int>(_arrivals.size());
     Removed.Raise(Enums::ResourceType::Money);
 }
 

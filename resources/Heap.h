@@ -37,7 +37,7 @@ public:
     platform::Event<Enums::ResourceType> Removed;
 
     /// Announces a resource about to fly (or move) here: counted in GoalCount() from now, placed
-    /// when its Arrived is raised.
+    /// when its Arrived is raised (right after the resource's own Arrived listeners).
     void ReceiveResource(Resource& resource);
     /// The resource has arrived: place and count it, then raise Added.
     void ProcessResourceArrived(Resource& resource);
@@ -100,18 +100,14 @@ protected:
     virtual glm::vec3 GetNewResourcePosition(Resource& resource);
 
     void OnCreate() override;
-    void OnDestroy() override;
 
 private:
     friend class Resource;
 
-    struct Arrival {
-        Resource* resource;
-        platform::ScopedConnection connection;
-    };
-
-    /// A flight here was stopped before it landed: it is no longer counted.
-    void CancelArrival(Resource& resource);
+    /// A resource announced here will not come (its flight was stopped): it is no longer counted.
+    void CancelArrival() { _goalCount -= 1; }
+    /// Places and counts a resource that has arrived; `announced`: counted as coming already.
+    void Place(Resource& resource, bool announced);
     /// A resource lying here left without being taken (handed out by the pool from an inactive
     /// heap, returned to the pool, or destroyed): it is no longer listed or counted. Removed is
     /// raised unless `quietly` (a resource destroyed with its level raises nothing on the way).
@@ -133,7 +129,6 @@ private:
     float _lastY = 0.0f;
     int _removedResourceIndex = 0;
 
-    std::vector<Arrival> _arrivals;  // flights under way to this heap
     platform::ScopedConnection _bubbleAdded;
     platform::ScopedConnection _bubbleRemoved;
 };

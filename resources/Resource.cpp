@@ -125,7 +125,7 @@ void Resource::FinishFlight() {
         return;
     }
     const platform::Ref<Heap> heap = std::exchange(_flightHeap, {});
-    Arrived.Raise(*this);
+    RaiseArrived();
     // The heap it flew to is gone: nothing will ever take it, so it goes back to the pool.
     if (!heap && !IsMoving() && !GetTransform().Parent()) Destroy();
 }
@@ -149,15 +149,41 @@ void Resource::MoveTo(platform::Transform& startPos, platform::Transform& endPos
 void Resource::GoTo(Heap& heap) {
     StopMotion();
     heap.ReceiveResource(*this);
+    RaiseArrived();
+}
+
+void Resource::AwaitedBy(Heap& heap) { _awaitedBy.push_back({&heap, ++_announcements}); }
+
+bool Resource::StopAwaiting(Heap& heap) {
+    for (std::size_t i = 0; i < _awaitedBy.size(); ++i) {
+        if (_awaitedBy[i].heap.Get() != &heap) continue;
+        _awaitedBy.erase(_awaitedBy.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    return false;
+}
+
+void Resource::RaiseArrived() {
+    const std::uint32_t last = _announcements;
     Arrived.Raise(*this);
+    // A heap placing it may send it on at once to a heap announced now: that one waits.
+    while (!_awaitedBy.empty() && _awaitedBy.front().serial <= last) {
+        Heap* heap = _awaitedBy.front().heap.Get();
+        _awaitedBy.erase(_awaitedBy.begin());
+        if (heap && !heap->IsDestroyed()) heap->Place(*this, true);
+    }
 }
 
 void Resource::StopMotion() {
     if (_flight.IsRunning()) StopRoutine(_flight);
     _flight = {};
-    const FlightEnd end = std::exchange(_flightEnd, FlightEnd::None);
+    _flightEnd = FlightEnd::None;
     _flightFinished = nullptr;
-    if (Heap* heap = std::exchange(_flightHeap, {}).Get(); heap && end == FlightEnd::Heap) heap->CancelArrival(*this);
+    _flightHeap.Reset();
+    // It will not come: the heaps waiting for it stop counting it.
+    for (const Awaiting& waiting : _awaitedBy)
+        if (Heap* heap = waiting.heap.Get()) heap->CancelArrival();
+    _awaitedBy.clear();
     if (_move.IsActive()) _move.Kill(false);
     _move = {};
     _moveFinished = nullptr;

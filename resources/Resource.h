@@ -9,9 +9,8 @@
 // A flight starts at once (its first step in the frame of the call), advances t by frame time x
 // _flySpeed each frame, and ends one frame after the frame t reached 1: a heap flight raises
 // Arrived then. A resource keeps at most one motion: a new flight or move stops the running one,
-// and so do Destroy() and deactivation; a heap that was waiting for a stopped flight stops
-// counting it. A resource on its way hangs from no parent, so it lands whatever becomes of the
-// object it left.
+// and so do Destroy() and deactivation; a heap that was waiting for it stops counting it. A resource on its way hangs
+// from no parent, so it lands whatever becomes of the object it left.
 
 #include "flow/base/Enums.h"
 #include "platform/content/ComponentRegistry.h"
@@ -25,6 +24,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <vector>
 
 class Heap;
 class ResourceData;
@@ -106,6 +106,13 @@ private:
     /// Detaches and starts `flight`; false (and the heap told) when the resource cannot run it.
     bool Launch(platform::Routine flight);
     void FinishFlight();
+    // The heaps it was announced to (Heap::ReceiveResource) that wait for its arrival, each with
+    // the serial of its announcement.
+    void AwaitedBy(Heap& heap);
+    /// Takes `heap` off the waiting heaps; false when it was not there.
+    bool StopAwaiting(Heap& heap);
+    /// Raises Arrived, then lets each heap announced before the raise place it.
+    void RaiseArrived();
     /// Leaves the list of the heap it lies in, if any, without being taken (the heap forgets it).
     void LeaveHeap(bool quietly = false);
 
@@ -121,6 +128,12 @@ private:
     FlightFinished _flightFinished;
     platform::Tween _move;
     MoveFinished _moveFinished;
+    struct Awaiting {
+        platform::Ref<Heap> heap;
+        std::uint32_t serial;
+    };
+    std::vector<Awaiting> _awaitedBy;
+    std::uint32_t _announcements = 0;
     platform::Ref<Heap> _heap;  // the heap whose list holds it
     int _poolIndex = -1;        // creation order in the pool; -1 when the pool did not make it
 };

@@ -220,18 +220,19 @@ TEST_F(HeapTest, CubicHeapFillsItsGridRowByRowThenLayerByLayer) {
     }
 }
 
-TEST_F(HeapTest, AHeapDestroyedWhileResourcesFlyToItLeavesNoHandlerBehind) {
+TEST_F(HeapTest, AResourceAnnouncedToAHeapThatIsGoneLandsWhereItIsSentNext) {
     Resource& r = MakeResource(sugar);
+    Heap& other = MakeHeap();
     {
-        Heap& heap = *world.CreateObject("Never active").AddComponent<Heap>();
-        heap.GetObject().SetActive(false);
-        heap.ReceiveResource(r);
-        world.DestroyNow(heap.GetObject());
+        Heap& gone = *world.CreateObject("Never active").AddComponent<Heap>();
+        gone.GetObject().SetActive(false);
+        gone.ReceiveResource(r);
+        world.DestroyNow(gone.GetObject());
     }
-    r.Arrived.Raise(r);  // the heap is gone: nobody places it
-    EXPECT_EQ(r.GetTransform().Parent(), nullptr);
-    world.Tick(1.0f / 60);  // its memory goes at the end of the frame, and its subscription with it
-    EXPECT_FALSE(r.Arrived.HasSubscribers());
+    r.GoTo(other);
+    EXPECT_EQ(r.GetTransform().Parent(), &other.GetTransform());
+    EXPECT_EQ(other.RealCount(), 1);
+    EXPECT_EQ(other.GoalCount(), 1);
 }
 
 TEST_F(HeapTest, StabilizerKeepsTheHeapBetweenTheHandsAfterTheUpdates) {

@@ -266,4 +266,31 @@ TEST_F(ResourceFlight, DestroyReturnsToThePoolWithItsModelScaleReset) {
     EXPECT_TRUE(r->GetObject().ActiveInHierarchy());
 }
 
+// A station that passes on what lands in its heap at once: the next heap counts it as coming and
+// places it only when that flight ends.
+TEST_F(ResourceFlight, ALandedResourceSentOnFromTheAddedEventFliesAgain) {
+    Resource& r = MakeResource(sugar);
+    Heap& first = MakeHeap("{}", {2, 0, 0});
+    Heap& second = MakeHeap("{}", {2, 0, 4});
+    first.Added.Subscribe([&](Kind) {
+        Resource* taken = nullptr;
+        ASSERT_TRUE(first.GetResource(taken));
+        taken->FlyTo(second);
+    });
+    TickWith(0.5f, [&] { r.FlyTo(first); });
+    for (int i = 0; i < 2; ++i) world.Tick(0.5f);
+    EXPECT_EQ(first.GoalCount(), 0);
+    EXPECT_EQ(first.RealCount(), 0);
+    EXPECT_EQ(second.GoalCount(), 1);
+    EXPECT_EQ(second.RealCount(), 0) << "on its way, not placed";
+    EXPECT_TRUE(r.IsMoving());
+    EXPECT_EQ(r.GetTransform().Position(), glm::vec3(2, 0, 2)) << "its first step in the frame it landed";
+    world.Tick(0.5f);
+    EXPECT_EQ(r.GetTransform().Position(), glm::vec3(2, 0, 4));
+    EXPECT_EQ(second.RealCount(), 0);
+    world.Tick(0.5f);
+    EXPECT_EQ(second.RealCount(), 1);
+    EXPECT_EQ(r.GetTransform().Parent(), &second.GetTransform());
+}
+
 }  // namespace resource_flight_test
