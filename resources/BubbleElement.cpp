@@ -6,6 +6,10 @@
 
 #include <fmt/format.h>
 
+void BubbleElement::Describe(platform::TypeBuilder<BubbleElement>& t) {
+    t.Field("_image", &BubbleElement::_image).Field("_text", &BubbleElement::_text);
+}
+
 void BubbleElement::SetData(std::shared_ptr<Requirement::RequirementItem> data) {
     _data = std::move(data);
     _max = _data ? _data->Count : 0;

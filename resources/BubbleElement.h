@@ -27,9 +27,7 @@ public:
     const std::shared_ptr<Requirement::RequirementItem>& Data() const { return _data; }
     int Max() const { return _max; }
 
-    static void Describe(platform::TypeBuilder<BubbleElement>& t) {
-        t.Field("_image", &BubbleElement::_image).Field("_text", &BubbleElement::_text);
-    }
+    static void Describe(platform::TypeBuilder<BubbleElement>& t);
 
 private:
     platform::Ref<platform::Image> _image;

@@ -51,7 +51,7 @@ void Heap::Place(Resource& resource, bool announced) {
     _realCount += 1;
     _resources.push_back(&resource);
     resource._heap = this;
-    resource.SetParent(&GetTransform());
+    resource.SettleIn(GetTransform());
     resource.SetLocalEulers(GetNewResourceRotation(resource));
     resource.SetLocalPosition(GetNewResourcePosition(resource));
     _lastY += resource.Bounds().y;

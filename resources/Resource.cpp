@@ -1,26 +1,17 @@
 #include "resources/Resource.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "resources/Heap.h"
 #include "resources/ResourceData.h"
+#include "resources/ResourceFlights.h"
 #include "resources/ResourcesPool.h"
 
 #include <algorithm>
 #include <utility>
-
-namespace {
-
-// Hermite smoothing of u clamped to [0, 1].
-float Smooth(float a, float b, float u) {
-    const float v = std::clamp(u, 0.0f, 1.0f);
-    return a + (b - a) * (3.0f * v * v - 2.0f * v * v * v);
-}
-
-}  // namespace
 
 void Resource::Describe(platform::TypeBuilder<Resource>& t) {
     t.Field("_renderer", &Resource::_renderer)
@@ -46,7 +37,7 @@ platform::Transform* Resource::ModelTransform() const {
     return model ? &model->GetTransform() : nullptr;
 }
 
-bool Resource::IsMoving() const { return _flight.IsRunning() || _move.IsActive(); }
+bool Resource::IsMoving() const { return _flightSlot >= 0 || _move.IsActive(); }
 
 void Resource::FlyTo(Heap& heap) {
     StopMotion();
@@ -54,7 +45,7 @@ void Resource::FlyTo(Heap& heap) {
     const glm::vec3 goal = heap.GetTransform().Position();
     _flightEnd = FlightEnd::Heap;
     _flightHeap = &heap;
-    Launch(StraightFlight(goal, heap.ResourceSize()));
+    Launch(goal, false, 0.0f, heap.ResourceSize());
 }
 
 void Resource::FlyTo(glm::vec3 goalPos, FlightFinished finished) {
@@ -63,7 +54,7 @@ void Resource::FlyTo(glm::vec3 goalPos, FlightFinished finished) {
     const glm::vec3 size = model ? model->LocalScale() : glm::vec3(1.0f);
     _flightEnd = FlightEnd::Callback;
     _flightFinished = std::move(finished);
-    Launch(StraightFlight(goalPos, size));
+    Launch(goalPos, false, 0.0f, size);
 }
 
 void Resource::FlyToParabolic(Heap& heap) {
@@ -71,52 +62,42 @@ void Resource::FlyToParabolic(Heap& heap) {
     heap.ReceiveResource(*this);
     _flightEnd = FlightEnd::Heap;
     _flightHeap = &heap;
-    Launch(ArchedFlight(heap.GetTransform().Position(), heap.ParabolaHeight()));
+    Launch(heap.GetTransform().Position(), true, heap.ParabolaHeight(), glm::vec3(1.0f));
 }
 
-bool Resource::Launch(platform::Routine flight) {
+bool Resource::Launch(glm::vec3 goal, bool arched, float height, glm::vec3 goalSize) {
     SetParent(nullptr);
-    _flight = StartRoutine(std::move(flight));
-    if (_flight.IsRunning()) return true;
-    // Not active: no flight runs, so nobody may wait for one.
-    StopMotion();
-    return false;
-}
-
-platform::Routine Resource::StraightFlight(glm::vec3 goal, glm::vec3 goalSize) {
-    platform::Transform& self = GetTransform();
-    float t = 0.0f;
-    const glm::vec3 start = self.Position();
-    const platform::Transform* model = ModelTransform();
-    const glm::vec3 startSize = model ? model->LocalScale() : glm::vec3(1.0f);
-    for (;;) {
-        t = std::min(1.0f, std::max(0.0f, t + platform::Time::DeltaTime() * _flySpeed));
-        if (platform::Transform* m = ModelTransform()) m->SetLocalScale(startSize + (goalSize - startSize) * t);
-        self.SetPosition(start + (goal - start) * t);
-        co_await platform::NextFrame{};
-        if (t >= 1.0f) break;
+    if (!IsActiveAndEnabled()) {
+        platform::Log::Warningf("Resource {} is not active: its flight does not start", Name());
+        StopMotion();  // nobody may wait for it
+        return false;
     }
-    FinishFlight();
-}
-
-platform::Routine Resource::ArchedFlight(glm::vec3 goal, float height) {
-    platform::Transform& self = GetTransform();
-    float t = 0.0f;
-    const glm::vec3 s = self.Position();
-    const glm::vec3 m(s.x + (goal.x - s.x) * 0.5f, s.y + height, s.z + (goal.z - s.z) * 0.5f);
-    for (;;) {
-        t = std::min(1.0f, std::max(0.0f, t + platform::Time::DeltaTime() * _flySpeed));
-        const float y = t < 0.5f ? Smooth(s.y, m.y, 2.0f * t) : Smooth(m.y, goal.y, 2.0f * t - 1.0f);
-        self.SetPosition({Smooth(s.x, goal.x, t), y, Smooth(s.z, goal.z, t)});
-        co_await platform::NextFrame{};
-        if (t >= 1.0f) break;
+    ResourceFlights::Flight flight;
+    flight.resource = this;
+    flight.self = &GetTransform();
+    flight.start = flight.self->Position();
+    flight.goal = goal;
+    flight.speed = _flySpeed;
+    if (arched) {
+        flight.shape = ResourceFlights::Shape::Arched;
+        flight.peak = flight.start.y + height;
+    } else {
+        // A model already at the goal size stays as it is: the flight need not touch it.
+        platform::SceneObject* model = _modelTransform.Get();
+        if (model && model->GetTransform().LocalScale() != goalSize) {
+            flight.model = &model->GetTransform();
+            flight.modelHandle = model->Handle();
+            flight.startSize = flight.model->LocalScale();
+            flight.goalSize = goalSize;
+        }
     }
-    FinishFlight();
+    _flightSlot = GetObject().GetWorld().System<ResourceFlights>().Start(flight);
+    return true;
 }
 
-void Resource::FinishFlight() {
+void Resource::FlightEnded() {
     // Cleared first: a handler may send the resource on its next flight at once.
-    _flight = {};
+    _flightSlot = -1;
     const FlightEnd end = std::exchange(_flightEnd, FlightEnd::None);
     if (end == FlightEnd::Callback) {
         FlightFinished finished = std::move(_flightFinished);
@@ -175,8 +156,10 @@ void Resource::RaiseArrived() {
 }
 
 void Resource::StopMotion() {
-    if (_flight.IsRunning()) StopRoutine(_flight);
-    _flight = {};
+    if (_flightSlot >= 0) {
+        if (auto* flights = GetObject().GetWorld().FindSystem<ResourceFlights>()) flights->Stop(_flightSlot);
+        _flightSlot = -1;
+    }
     _flightEnd = FlightEnd::None;
     _flightFinished = nullptr;
     _flightHeap.Reset();
@@ -200,21 +183,56 @@ void Resource::Destroy() {
     LeaveHeap();
     StopAllRoutines();
     ResourcesPool* pool = ResourcesPool::Instance();
-    SetParent(pool ? &pool->GetTransform() : nullptr);
+    SetParent(pool ? &pool->ShelfOf(_poolIndex) : nullptr);
     GetObject().SetActive(false);
     if (platform::Transform* model = ModelTransform()) model->SetLocalScale(glm::vec3(1.0f));
 }
 
-void Resource::SetParent(platform::Transform* parent) { GetTransform().SetParent(parent, true); }
+namespace {
+
+// Whether the world transform of `t` (nullptr: the world itself) is the identity.
+bool IsIdentityChain(const platform::Transform* t) {
+    for (; t; t = t->Parent())
+        if (t->LocalPosition() != glm::vec3(0.0f) || t->LocalRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f) ||
+            t->LocalScale() != glm::vec3(1.0f))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void Resource::SetParent(platform::Transform* parent) {
+    platform::Transform& self = GetTransform();
+    // Between parents whose world transform is the identity (the pool's shelves, the scene root)
+    // the local pose is the world pose, and keeping it needs no conversion.
+    const bool plain = IsIdentityChain(self.Parent()) && IsIdentityChain(parent);
+    self.SetParent(parent, !plain);
+}
+
+void Resource::SettleIn(platform::Transform& parent) {
+    platform::Transform& self = GetTransform();
+    const glm::vec3 scale = self.LossyScale();
+    self.SetParent(&parent, false);
+    const glm::vec3 parentScale = parent.LossyScale();
+    self.SetLocalScale({parentScale.x != 0.0f ? scale.x / parentScale.x : 0.0f,
+                        parentScale.y != 0.0f ? scale.y / parentScale.y : 0.0f,
+                        parentScale.z != 0.0f ? scale.z / parentScale.z : 0.0f});
+}
 
 void Resource::SetLocalPosition(glm::vec3 position) { GetTransform().SetLocalPosition(position); }
 
-void Resource::SetLocalEulers(glm::vec3 eulers) { GetTransform().SetLocalEulerAngles(eulers); }
+void Resource::SetLocalEulers(glm::vec3 eulers) {
+    // No turn is the identity, exactly what the conversion gives, without its sines and cosines.
+    if (eulers == glm::vec3(0.0f))
+        GetTransform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    else
+        GetTransform().SetLocalEulerAngles(eulers);
+}
 
 void Resource::OnActivate() { ResourcesPool::NoteInUse(*this); }
 
 void Resource::OnDeactivate() {
-    // Deactivation stops the routines: a flight cut off here never lands.
+    // A flight cut off by deactivation never lands.
     StopMotion();
     ResourcesPool::NoteFree(*this);
 }

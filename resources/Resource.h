@@ -8,16 +8,15 @@
 //
 // A flight starts at once (its first step in the frame of the call), advances t by frame time x
 // _flySpeed each frame, and ends one frame after the frame t reached 1: a heap flight raises
-// Arrived then. A resource keeps at most one motion: a new flight or move stops the running one,
-// and so do Destroy() and deactivation; a heap that was waiting for it stops counting it. A resource on its way hangs
-// from no parent, so it lands whatever becomes of the object it left.
+// Arrived then. The world's ResourceFlights steps every flight under way. A resource keeps at most one motion: a new
+// flight or move stops the running one, and so do Destroy() and deactivation; a heap that was waiting for it stops
+// counting it. A resource on its way hangs from no parent, so it lands whatever becomes of the object it left.
 
 #include "flow/base/Enums.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
-#include "platform/core/Routine.h"
 #include "platform/core/SmallFunction.h"
 #include "platform/tween/Tween.h"
 
@@ -63,7 +62,7 @@ public:
     /// Joins `heap` without flying: the heap places it at once.
     void GoTo(Heap& heap);
     /// Back to the pool: motion stopped (a flight ends without its finish step), under the pool
-    /// object, inactive (free), model scale (1, 1, 1).
+    /// object (on its shelf), inactive (free), model scale (1, 1, 1).
     void Destroy();
 
     /// Re-parents, world position kept; nullptr for none.
@@ -96,16 +95,21 @@ protected:
 private:
     friend class ResourcesPool;
     friend class Heap;
+    friend class ResourceFlights;
 
     enum class FlightEnd : std::uint8_t { None, Heap, Callback };
 
-    platform::Routine StraightFlight(glm::vec3 goal, glm::vec3 goalSize);
-    platform::Routine ArchedFlight(glm::vec3 goal, float height);
-    /// Stops the running flight or move; a heap that waited for the flight forgets it.
+    /// Stops the running flight or move; the heaps waiting for it stop counting it.
     void StopMotion();
-    /// Detaches and starts `flight`; false (and the heap told) when the resource cannot run it.
-    bool Launch(platform::Routine flight);
-    void FinishFlight();
+    /// Detaches and starts a flight to `goal`; false (and the heaps told) when the resource is
+    /// not active. `arched`: peaking `height` above the start; else straight, the model's scale
+    /// going to `goalSize`.
+    bool Launch(glm::vec3 goal, bool arched, float height, glm::vec3 goalSize);
+    /// Re-parents under `parent` keeping its world scale, as SetParent does; its position and
+    /// rotation are left for the caller to set (a heap places what lands at once).
+    void SettleIn(platform::Transform& parent);
+    /// Told by ResourceFlights when a flight has ended: the finish step.
+    void FlightEnded();
     // The heaps it was announced to (Heap::ReceiveResource) that wait for its arrival, each with
     // the serial of its announcement.
     void AwaitedBy(Heap& heap);
@@ -122,7 +126,7 @@ private:
     float _flySpeed = 2.0f;
     const ResourceData* _data = nullptr;
 
-    platform::RoutineHandle _flight;
+    int _flightSlot = -1;  // in the world's ResourceFlights while a flight is under way
     FlightEnd _flightEnd = FlightEnd::None;
     platform::Ref<Heap> _flightHeap;
     FlightFinished _flightFinished;

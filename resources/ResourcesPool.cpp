@@ -83,8 +83,18 @@ Resource* ResourcesPool::Get(Enums::ResourceType resourceType) {
     return found;
 }
 
+platform::Transform& ResourcesPool::ShelfOf(int poolIndex) {
+    if (poolIndex < 0) return GetTransform();
+    const auto shelf = static_cast<std::size_t>(poolIndex / kShelfSize);
+    if (_shelves.size() <= shelf) _shelves.resize(shelf + 1);
+    if (!_shelves[shelf])
+        _shelves[shelf] = &GetObject().GetWorld().CreateObject(fmt::format("Shelf_{}", shelf), &GetTransform());
+    return _shelves[shelf]->GetTransform();
+}
+
 Resource* ResourcesPool::CreateResource(ResourcesPool& pool, Enums::ResourceType resourceType) {
-    platform::SceneObject* clone = pool._resourcePrefab.Instantiate(&pool.GetTransform());
+    const int index = static_cast<int>(_allResources.size());
+    platform::SceneObject* clone = pool._resourcePrefab.Instantiate(&pool.ShelfOf(index));
     if (!clone) return nullptr;
     Resource* resource = clone->GetComponent<Resource>();
     if (!resource) {
@@ -94,7 +104,7 @@ Resource* ResourcesPool::CreateResource(ResourcesPool& pool, Enums::ResourceType
         return nullptr;
     }
     clone->SetName(fmt::format("{}_{}", KindName(resourceType), _counter));
-    resource->_poolIndex = static_cast<int>(_allResources.size());
+    resource->_poolIndex = index;
     _allResources.emplace_back(resource);
     _counter += 1;
     // Handed out active even from a template saved inactive.

@@ -5,7 +5,9 @@
 // free one in creation order, making a new one only when none is free.
 //
 // The free ones are kept in an IndexSet by creation order, updated from the resources' own
-// activation hooks, so Get finds the first without walking the others.
+// activation hooks, so Get finds the first without walking the others. Resources lie under the
+// pool object on shelves ("Shelf_0", "Shelf_1", ...) of kShelfSize by creation order, so taking
+// one out of the hierarchy looks through a few siblings, not through every free resource.
 
 #include "flow/base/Enums.h"
 #include "flow/base/Singleton.h"
@@ -15,17 +17,23 @@
 #include "resources/IndexSet.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 class Resource;
 class ResourceData;
 
+namespace platform {
+class SceneObject;
+class Transform;
+}  // namespace platform
+
 class ResourcesPool : public Singleton<ResourcesPool> {
 public:
     /// An initialised, active resource of `type`: the first free one in creation order, detached
-    /// from its parent and activated, or else a new clone of the template under the pool object,
-    /// named "<Kind>_<counter>". nullptr, with an error logged, when there is no pool or the pool
+    /// from its parent and activated, or else a new clone of the template under the pool object
+    /// (on its shelf), named "<Kind>_<counter>". nullptr, with an error logged, when there is no pool or the pool
     /// has no data for the kind.
     static Resource* Get(Enums::ResourceType resourceType);
 
@@ -46,6 +54,7 @@ protected:
 
 private:
     friend class Resource;
+    static constexpr int kShelfSize = 16;
     static constexpr std::size_t kKinds = static_cast<std::size_t>(Enums::ResourceType::SoftCaramel) + 1;
 
     // Told by each resource the pool made when it becomes active, inactive or destroyed.
@@ -53,10 +62,14 @@ private:
     static void NoteFree(const Resource& resource);
     static void Forget(const Resource& resource);
     static bool Owns(const Resource& resource);
+    /// Where a free resource of the pool lies: the shelf for its creation index (the pool object
+    /// itself for one the pool did not make).
+    platform::Transform& ShelfOf(int poolIndex);
     static Resource* CreateResource(ResourcesPool& pool, Enums::ResourceType resourceType);
 
     platform::TemplateRef _resourcePrefab;
     std::vector<const ResourceData*> _datas;
+    std::vector<platform::Ref<platform::SceneObject>> _shelves;
 
     static inline std::array<const ResourceData*, kKinds> _resourceDatas{};
     static inline std::vector<platform::Ref<Resource>> _allResources;

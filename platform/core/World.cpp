@@ -296,6 +296,7 @@ void World::Tick(float dt) {
     Time::BeginFrame(_frame, _time, dt);
     Log::SetClock(_frame, _time);
     s_current = this;
+    ++_framesBegun;
     _routines->BeginFrame();
 
     RunHooks(Phase::FrameStart);

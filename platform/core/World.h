@@ -114,6 +114,9 @@ public:
     // Frame loop -------------------------------------------------------------
     void Tick(float dt);
     std::int64_t FrameCount() const { return _frame; }
+    /// Frames begun so far: FrameCount() + 1 while a frame runs, FrameCount() between frames.
+    /// Something done while it reads N waits for the next frame begun, N + 1, as NextFrame does.
+    std::int64_t FramesBegun() const { return _framesBegun; }
     double GameTime() const { return _time; }
     /// Physics step length (default 0.02 s); at most `maxSteps` steps run per frame.
     void SetFixedDeltaTime(float dt);
@@ -239,6 +242,7 @@ private:
     std::unique_ptr<RoutineScheduler> _routines;
 
     std::int64_t _frame = 0;
+    std::int64_t _framesBegun = 0;
     double _time = 0.0;
     float _fixedDt = 0.02f;
     double _fixedAccumulator = 0.0;

@@ -1,8 +1,10 @@
+#include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
 #include "tests/resources/ResourcesFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace resource_flight_test {
@@ -55,6 +57,56 @@ TEST_F(ResourceFlight, StraightFlightTakesItsFramesAndCountsOnLanding) {
         EXPECT_EQ(r.GetTransform().Parent(), &heap.GetTransform());
         world.Tick(c.dt);
         EXPECT_EQ(arrived, 1) << "raised once";
+    }
+}
+
+// The same frames wherever the flight starts: between frames, in an update, in a routine, at the
+// end of a frame. After the call's own step, one step per frame, then the landing.
+TEST_F(ResourceFlight, AFlightTakesTheSameFramesWhereverItStarts) {
+    struct Starter : platform::Component {
+        std::function<void()> start;
+        platform::Routine AfterAFrame() {
+            co_await platform::NextFrame{};
+            start();
+        }
+        platform::Routine AtTheEnd() {
+            co_await platform::WaitForEndOfFrame{};
+            start();
+        }
+    };
+    enum class Where { BetweenFrames, Update, Routine, EndOfFrame };
+    for (const Where where : {Where::BetweenFrames, Where::Update, Where::Routine, Where::EndOfFrame}) {
+        SCOPED_TRACE(static_cast<int>(where));
+        Resource& r = MakeResource(sugar);
+        Heap& heap = MakeHeap("{}", {4, 0, 0});
+        auto start = [&] { r.FlyTo(heap); };
+        world.Tick(0.25f);
+        auto* starter = world.CreateObject("Starter").AddComponent<Starter>();
+        starter->start = start;
+        switch (where) {
+            case Where::BetweenFrames:
+                start();
+                break;
+            case Where::Update:
+                TickWith(0.25f, start);
+                break;
+            case Where::Routine:
+                starter->StartRoutine(starter->AfterAFrame());
+                world.Tick(0.25f);
+                break;
+            case Where::EndOfFrame:
+                starter->StartRoutine(starter->AtTheEnd());
+                world.Tick(0.25f);
+                break;
+        }
+        EXPECT_FLOAT_EQ(r.GetTransform().Position().x, 1.0f) << "the call's own step";
+        for (const float x : {2.0f, 3.0f, 4.0f}) {
+            world.Tick(0.25f);
+            EXPECT_FLOAT_EQ(r.GetTransform().Position().x, x);
+            EXPECT_EQ(heap.RealCount(), 0);
+        }
+        world.Tick(0.25f);
+        EXPECT_EQ(heap.RealCount(), 1);
     }
 }
 
@@ -257,7 +309,8 @@ TEST_F(ResourceFlight, DestroyReturnsToThePoolWithItsModelScaleReset) {
     for (int i = 0; i < 3; ++i) world.Tick(0.5f);
     ASSERT_EQ(heap.RealCount(), 1);
     heap.Clear();
-    EXPECT_EQ(r->GetTransform().Parent(), &pool.GetTransform());
+    ASSERT_NE(r->GetTransform().Parent(), nullptr);
+    EXPECT_EQ(r->GetTransform().Parent()->Parent(), &pool.GetTransform()) << "on a shelf of the pool";
     EXPECT_FALSE(r->GetObject().ActiveSelf());
     EXPECT_EQ(r->ModelTransform()->LocalScale(), glm::vec3(1.0f));
     EXPECT_EQ(ResourcesPool::Get(Kind::Honey), r) << "the first free one in creation order";

@@ -22,7 +22,7 @@ TEST_F(ResourcesPoolTest, ClonesAreNamedByKindAndCounterUnderThePool) {
     EXPECT_EQ(ResourcesPool::Counter(), 13);
     EXPECT_EQ(ResourcesPool::AllResources().size(), 13u);
     EXPECT_EQ(ResourcesPool::AllResources().back().Get(), thirteenth);
-    EXPECT_EQ(thirteenth->GetTransform().Parent(), &pool.GetTransform());
+    EXPECT_EQ(thirteenth->GetTransform().Parent(), &pool.GetObject().Find("Shelf_0")->GetTransform());
     EXPECT_TRUE(thirteenth->GetObject().ActiveInHierarchy());
     EXPECT_EQ(thirteenth->Type(), Kind::Sugar);
     EXPECT_EQ(thirteenth->Data(), ResourcesPool::DataOf(Kind::Sugar));
@@ -65,6 +65,23 @@ TEST_F(ResourcesPoolTest, GetTakesTheFirstFreeInCreationOrder) {
         }
         (void)pool;
     }
+}
+
+// Shelves of 16 by creation order keep each free resource among few siblings.
+TEST_F(ResourcesPoolTest, FreeResourcesLieOnTheShelfOfTheirCreationIndex) {
+    ResourcesPool& pool = MakePool();
+    std::vector<Resource*> made;
+    for (int i = 0; i < 130; ++i) made.push_back(ResourcesPool::Get(Kind::Sugar));
+    for (int i : {129, 0, 16, 15}) made[static_cast<std::size_t>(i)]->Destroy();
+    for (const auto& [index, shelf] :
+         std::vector<std::pair<int, const char*>>{{0, "Shelf_0"}, {15, "Shelf_0"}, {16, "Shelf_1"}, {129, "Shelf_8"}}) {
+        const platform::Transform* parent = made[static_cast<std::size_t>(index)]->GetTransform().Parent();
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(parent->Object().Name(), shelf) << index;
+        EXPECT_EQ(parent->Parent(), &pool.GetTransform());
+    }
+    EXPECT_EQ(pool.GetObject().Find("Shelf_0")->GetTransform().ChildCount(), 16);
+    EXPECT_EQ(pool.GetObject().Find("Shelf_8")->GetTransform().ChildCount(), 2);
 }
 
 TEST_F(ResourcesPoolTest, AResourceInADeactivatedHeapIsFreeAndTheHeapForgetsIt) {
