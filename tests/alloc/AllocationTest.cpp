@@ -1,6 +1,7 @@
 // Counts every heap allocation the process makes, to show that a busy steady state makes none.
 
 #include "platform/core/Routine.h"
+#include "tests/support/GoodsTraffic.h"
 #include "platform/tween/Tween.h"
 #include "platform/core/World.h"
 
@@ -81,5 +82,20 @@ TEST(Allocation, BusyFramesAllocateNothingOnceWarm) {
 
     EXPECT_EQ(churn->finished - before, 1000 * 1000);
     EXPECT_EQ(churn->tweened - tweenedBefore, 1000 * 1000);
+    EXPECT_EQ(g_allocations, 0);
+}
+
+// Goods flying between heaps, landing and taking off again every frame: pooled resources, the
+// world's flight list and the heaps' lists keep their storage.
+TEST(Allocation, GoodsFlyingBetweenHeapsAllocateNothingOnceWarm) {
+    testsupport::GoodsTraffic traffic(50, 1000);
+    for (int i = 0; i < 60; ++i) traffic.Frame();
+    const long landed = traffic.landings;
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 600; ++i) traffic.Frame();
+    g_counting = false;
+    EXPECT_GT(traffic.landings - landed, 600 * 30) << "goods kept landing and taking off";
+    EXPECT_EQ(traffic.InFlight(), 1000);
     EXPECT_EQ(g_allocations, 0);
 }
