@@ -437,4 +437,29 @@ TEST_F(FlyMoneyViewTest, WithoutItsCoinPartsAViewSaysSoAndShowsAdditionsAtOnce) 
     EXPECT_EQ(root->Find("Text")->GetComponent<platform::Text>()->GetText(), std::to_string(kBalance + 25));
 }
 
+TEST_F(FlyMoneyViewTest, TheGameInterfaceFliesCoinsFromItsSpawnPointUpToItsCounter) {
+    platform::CaptureLog log;
+    root = &platform::Assets::Template("templates/SceneUI.json").Instantiate();
+    Frames(1);
+    view = root->Find("MoneyView")->GetComponent<FlyMoneyView>();
+    ASSERT_NE(view, nullptr);
+    spawn = root->Find("MoneyView/SpawnCoinParent");
+    const glm::vec3 from = spawn->GetTransform().Position();
+    const glm::vec3 icon = root->Find("MoneyView/CoinIcon")->GetTransform().Position();
+    EXPECT_GT(icon.y, from.y + 500.0f);
+
+    const Watched w = AddAndWatch(1000, icon);
+    ASSERT_EQ(w.flights.size(), 15u);
+    for (const Flight& f : w.flights) {
+        EXPECT_LE(glm::distance(f.start, from), 142.0f) << "within the offsets of the spawn point";
+        EXPECT_GE(f.lands, 70);
+        EXPECT_LE(f.lands, 100);
+    }
+    EXPECT_GT(std::count_if(w.flights.begin(), w.flights.end(), [](auto& f) { return f.seenAtEnd; }), 0);
+    EXPECT_EQ(root->Find("MoneyView/ViewMoneyText")->GetComponent<platform::Text>()->GetText(),
+              std::to_string(kBalance + 1000));
+    ExpectAllCoinsIdle();
+    for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.message;
+}
+
 }  // namespace fly_money_view_test
