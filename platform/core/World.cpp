@@ -48,7 +48,11 @@ World& World::Current() {
 
 // Systems ----------------------------------------------------------------------------------------
 
-std::size_t World::NewSystemIndex() { return g_systemTypes++; }
+std::size_t World::NewSystemIndex() {
+    if (g_systemTypes == kMaxSystemTypes)
+        throw std::logic_error("World::System: more types of system than World::kMaxSystemTypes");
+    return ++g_systemTypes;
+}
 
 void World::BeginSystem(std::size_t index) {
     if (std::find(_systemsBeingMade.begin(), _systemsBeingMade.end(), index) != _systemsBeingMade.end())
@@ -59,7 +63,6 @@ void World::BeginSystem(std::size_t index) {
 void World::EndSystem(std::size_t index, void* system, void (*destroy)(void*)) {
     std::erase(_systemsBeingMade, index);
     if (!system) return;
-    if (index >= _systemSlots.size()) _systemSlots.resize(index + 1, nullptr);
     _systemSlots[index] = system;
     _systems.push_back({index, system, destroy});
 }

@@ -23,7 +23,7 @@ TweenScheduler* Scheduler(const char* what) {
 Tween Make(const char* what, Kind kind, Transform& t, glm::vec3 to, float duration) {
     TweenScheduler* s = Scheduler(what);
     if (!s) return {};
-    return s->Create(kind, &t, t.Object().Handle(), glm::vec4(0.0f), glm::vec4(to, 0.0f), duration);
+    return s->Create(kind, &t, t.Object().Handle(), glm::vec4(to, 0.0f), duration);
 }
 
 // A position in a sequence: negative (or NaN) means its start.
@@ -36,7 +36,7 @@ Tween MakeField(const char* what, Kind kind, Object& owner, void* field, glm::ve
     }
     TweenScheduler* s = Scheduler(what);
     if (!s) return {};
-    return s->Create(kind, field, owner.Handle(), glm::vec4(0.0f), to, duration);
+    return s->Create(kind, field, owner.Handle(), to, duration);
 }
 
 }  // namespace
@@ -44,9 +44,18 @@ Tween MakeField(const char* what, Kind kind, Object& owner, void* field, glm::ve
 // Handles ------------------------------------------------------------------------------------------
 // A handle reaches the scheduler alive now; with none, every call does nothing.
 
-template <class Self> Self TweenHandle<Self>::SetEase(Ease ease) const {
-    if (auto* s = TweenScheduler::Current()) s->SetEase(_slot, _serial, ease);
-    return Me();
+template <class Self> Self TweenHandle<Self>::SetEaseOf(Self handle, Ease ease) {
+    return TweenScheduler::SetEaseInCurrent(handle, ease);
+}
+template <class Self>
+template <TweenCallbackKind Which>
+Self TweenHandle<Self>::StoreOf(Self handle, CallbackMaker make, void* from) {
+    return TweenScheduler::StoreCallbackInCurrent(handle, Which, make, from);
+}
+template <class Self>
+template <TweenCallbackKind Which>
+Self TweenHandle<Self>::StoreWordsOf(Self handle, TweenCallback::Invoker invoke, TweenCallback::Words words) {
+    return TweenScheduler::StoreWordsInCurrent(handle, Which, invoke, words);
 }
 template <class Self> Self TweenHandle<Self>::SetEase(const AnimationCurve& curve) const {
     if (auto* s = TweenScheduler::Current()) s->SetCurve(_slot, _serial, curve);
@@ -118,6 +127,17 @@ template <class Self> void TweenHandle<Self>::Play() const {
 
 template class TweenHandle<Tween>;
 template class TweenHandle<Sequence>;
+#define CANDY_TWEEN_STORE(Self, Which)                                                           \
+    template Self TweenHandle<Self>::StoreOf<TweenCallbackKind::Which>(Self, CallbackMaker, void*); \
+    template Self TweenHandle<Self>::StoreWordsOf<TweenCallbackKind::Which>(Self, TweenCallback::Invoker, \
+                                                                            TweenCallback::Words);
+CANDY_TWEEN_STORE(Tween, Complete)
+CANDY_TWEEN_STORE(Tween, Update)
+CANDY_TWEEN_STORE(Tween, Kill)
+CANDY_TWEEN_STORE(Sequence, Complete)
+CANDY_TWEEN_STORE(Sequence, Update)
+CANDY_TWEEN_STORE(Sequence, Kill)
+#undef CANDY_TWEEN_STORE
 
 // Sequences ----------------------------------------------------------------------------------------
 
@@ -168,7 +188,7 @@ Tween DoLocalRotate(Transform& transform, glm::vec3 eulerDegrees, float duration
 Tween DoLocalRotate(Transform& transform, glm::quat to, float duration) {
     TweenScheduler* s = Scheduler("DoLocalRotate");
     if (!s) return {};
-    return s->Create(Kind::LocalRotation, &transform, transform.Object().Handle(), glm::vec4(0.0f),
+    return s->Create(Kind::LocalRotation, &transform, transform.Object().Handle(),
                      glm::vec4(to.x, to.y, to.z, to.w), duration);
 }
 Tween DoScale(Transform& transform, glm::vec3 to, float duration) {
@@ -186,7 +206,7 @@ Tween DoFloat(float from, float to, float duration, FloatSetter setter) {
     }
     TweenScheduler* s = Scheduler("DoFloat");
     if (!s) return {};
-    Tween t = s->Create(Kind::FloatSetter, nullptr, {}, glm::vec4(from, 0, 0, 0), glm::vec4(to, 0, 0, 0), duration);
+    Tween t = s->Create(Kind::FloatSetter, nullptr, {}, glm::vec4(to, 0, 0, 0), duration, from);
     s->SetSetter(t, std::move(setter));
     return t;
 }
