@@ -145,10 +145,11 @@ private:
         _manage = std::exchange(other._manage, nullptr);
     }
 
-    // Mutable like std::function: a const function may hold a mutable lambda.
-    alignas(std::max_align_t) mutable unsigned char _buf[Capacity];
+    // The pointers first: a small callable then shares their cache line.
     R (*_invoke)(void*, Args&&...) = nullptr;
     void (*_manage)(Op, void*, void*) noexcept = nullptr;
+    // Mutable like std::function: a const function may hold a mutable lambda.
+    alignas(std::max_align_t) mutable unsigned char _buf[Capacity];
 };
 
 }  // namespace platform

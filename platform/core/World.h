@@ -175,6 +175,7 @@ private:
 
     std::vector<Component*> _startQueue;
     std::vector<Component*> _startRun;
+    bool _deadInStartQueue = false;  // a component in _startQueue was destroyed
     std::vector<Component*> _updates;
     std::vector<Component*> _afterUpdates;
     bool _updateHoles = false;

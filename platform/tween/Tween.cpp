@@ -10,20 +10,39 @@ namespace {
 
 using Kind = TweenScheduler::Kind;
 
-// The current world's scheduler, made with its first tween.
-TweenScheduler* Scheduler(const char* what) {
+// The current world's scheduler, made with its first tween; null (with a warning) when no world runs.
+[[gnu::noinline]] TweenScheduler* MakeScheduler(const char* what) {
     World* world = World::CurrentOrNull();
-    if (!world) [[unlikely]] {
+    if (!world) {
         Log::Warningf("{}: no world is running; the tween does nothing", what);
         return nullptr;
     }
     return &world->System<TweenScheduler>();
 }
 
-Tween Make(const char* what, Kind kind, Transform& t, glm::vec3 to, float duration) {
+TweenScheduler* Scheduler(const char* what) {
+    TweenScheduler* s = TweenScheduler::Current();
+    return s ? s : MakeScheduler(what);
+}
+
+Tween StartInRoom(TweenScheduler& s, Kind kind, Transform& t, glm::vec3 to, float duration) {
+    return s.CreateInRoom(kind, &t, t.Object().Handle(), glm::vec4(to, 0.0f), duration);
+}
+
+// A start that finds no scheduler or no room: makes them, then starts as usual.
+[[gnu::noinline]] Tween MakeFirst(const char* what, Kind kind, Transform& t, glm::vec3 to, float duration) {
     TweenScheduler* s = Scheduler(what);
     if (!s) return {};
-    return s->Create(kind, &t, t.Object().Handle(), glm::vec4(to, 0.0f), duration);
+    if (!s->HasRoom()) s->MakeRoom();
+    return StartInRoom(*s, kind, t, to, duration);
+}
+
+// Starting calls nothing on its way when the world has its scheduler and the scheduler its room.
+Tween Make(const char* what, Kind kind, Transform& t, glm::vec3 to, float duration) {
+    TweenScheduler* s = TweenScheduler::Current();
+    if (!s || !s->HasRoom()) [[unlikely]]
+        return MakeFirst(what, kind, t, to, duration);
+    return StartInRoom(*s, kind, t, to, duration);
 }
 
 // A position in a sequence: negative (or NaN) means its start.

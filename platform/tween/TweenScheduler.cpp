@@ -64,7 +64,7 @@ TweenScheduler::TweenScheduler(World& world)
 // Callbacks are dropped unrun: the world and its objects are gone.
 TweenScheduler::~TweenScheduler() {
     _world->RemovePhaseHook(_hook);
-    if (s_newest.world == _world) s_newest = Newest{};
+    if (s_newest.world == _world) s_newest = kNoNewest;
 }
 
 TweenScheduler::Chunk* TweenScheduler::ChunkLookedUp(std::uint32_t slot, std::uint32_t serial) {
@@ -122,16 +122,20 @@ void TweenScheduler::CallSetter(std::uint32_t slot, float value) {
 
 Tween TweenScheduler::CreateAfterMakingRoom(Kind kind, void* target, ObjectHandle owner, glm::vec4 to, float duration,
                                             float from) {
+    MakeRoom();
+    return CreateInRoom(kind, target, owner, to, duration, from);
+}
+
+void TweenScheduler::MakeRoom() {
     if (_free.empty()) _free.push_back(Grow());
     if (_pendingCount == _pending.size()) {
         // Tweens started and killed between updates leave entries behind: drop them before growing.
         const auto end = std::remove_if(_pending.begin(), _pending.begin() + _pendingCount,
-                                        [this](const Pending& p) { return H(p.slot).serial != p.serial; });
+                                        [this](const Pending& p) { return H(p.tween.Slot()).serial != p.tween.Serial(); });
         _pendingCount = static_cast<std::size_t>(end - _pending.begin());
         if (_pendingCount == _pending.size()) _pending.resize(std::max<std::size_t>(64, 2 * _pending.size()));
         _pendingRoom = _pending.size();
     }
-    return Create(kind, target, owner, to, duration, from);
 }
 
 Sequence TweenScheduler::CreateSequence() {
@@ -168,8 +172,9 @@ void TweenScheduler::SetDelay(std::uint32_t slot, std::uint32_t serial, float se
     // Once playing, its delay is behind it.
     if (!h || (h->flags & kStarted)) return;
     const float delay = seconds > 0.0f ? seconds : 0.0f;
-    h->pos += W(slot).delay - delay;
+    h->pos += Delay(*h, slot) - delay;
     W(slot).delay = delay;
+    h->flags |= kDelay;
 }
 
 void TweenScheduler::SetLoops(std::uint32_t slot, std::uint32_t serial, int loops, LoopType type) {
@@ -300,9 +305,10 @@ void TweenScheduler::Finish(std::uint32_t slot, End how) {
     if (!h.serial) return;
     const std::uint32_t serial = h.serial;
     h.serial = 0;  // every handle reads it as ended from here on
+    if (s_newest.handle == Key(slot, serial)) s_newest = kNoNewest;
     if (!(h.flags & kNested)) --_topLevel;
     // The usual start-and-kill pattern leaves nothing behind in the pending list.
-    if (_pendingCount > 0 && _pending[_pendingCount - 1].slot == slot && _pending[_pendingCount - 1].serial == serial)
+    if (_pendingCount > 0 && _pending[_pendingCount - 1].tween == Tween(slot, serial))
         --_pendingCount;
     if (h.kind == Kind::Sequence) {
         // Nothing can be added to an ended sequence, so the list holds still.
@@ -330,7 +336,8 @@ void TweenScheduler::Update(float dt) {
     std::size_t ready = 0;
     while (ready < _pendingCount && _pending[ready].frame < frame) {
         const Pending p = _pending[ready++];
-        if (Hot* h = Find(p.slot, p.serial); h && !(h->flags & kNested)) _active.push_back({h, p.slot, p.serial});
+        if (Hot* h = Find(p.tween.Slot(), p.tween.Serial()); h && !(h->flags & kNested))
+            _active.push_back({h, p.tween.Slot(), p.tween.Serial()});
     }
     std::copy(_pending.begin() + static_cast<std::ptrdiff_t>(ready),
               _pending.begin() + static_cast<std::ptrdiff_t>(_pendingCount), _pending.begin());
@@ -459,7 +466,7 @@ float TweenScheduler::Progress(const Hot& h, std::uint32_t slot, double u) const
 TweenScheduler::State TweenScheduler::Goto(std::uint32_t slot, double t, bool callbacks) {
     Hot& h = H(slot);
     if (h.kind == Kind::Sequence) return GotoSequence(slot, t, callbacks);
-    const double play = t - W(slot).delay;
+    const double play = t - Delay(h, slot);
     if (play + kEps < 0.0) {
         // Before its start: untouched until it has started once, then back at its start value.
         h.pos = play;
@@ -641,7 +648,7 @@ TweenScheduler::State TweenScheduler::GotoSequence(std::uint32_t slot, double t,
     Hot& h = H(slot);
     Cold& c = C(slot);
     const std::uint32_t serial = h.serial;
-    const double play = t - W(slot).delay;
+    const double play = t - Delay(h, slot);
     if (play + kEps < 0.0) {
         h.pos = play;
         if (h.flags & kStarted) {
@@ -802,7 +809,7 @@ void TweenScheduler::AddTween(std::uint32_t seqSlot, std::uint32_t seqSerial, fl
         Log::Warning("Sequence: a tween looping for ever plays once inside a sequence");
         t->loops = 1;
     }
-    const float delay = W(tween.Slot()).delay;
+    const float delay = Delay(*t, tween.Slot());
     const double length = delay + t->duration * t->loops;
     Cold& c = C(seqSlot);
     const float start = join ? c.lastStart : at < 0.0f ? static_cast<float>(s->duration) : at;

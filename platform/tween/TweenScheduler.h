@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -58,6 +59,11 @@ public:
     /// `from` is a setter tween's start value; the other kinds read theirs when they start.
     /// Inline: with the kind known where a Do* function calls it, a start is a handful of stores.
     Tween Create(Kind kind, void* target, ObjectHandle owner, glm::vec4 to, float duration, float from = 0.0f);
+    /// The same in two steps, for a caller that makes room its own way (so its common way calls
+    /// nothing at all): while HasRoom(), CreateInRoom starts a tween; MakeRoom makes room.
+    bool HasRoom() const { return !_free.empty() && _pendingCount != _pendingRoom; }
+    void MakeRoom();
+    Tween CreateInRoom(Kind kind, void* target, ObjectHandle owner, glm::vec4 to, float duration, float from = 0.0f);
     /// Marks `to` as Euler degrees, turned into a quaternion when the rotation starts.
     void SetEulerTarget(Tween t);
     void SetSetter(Tween t, FloatSetter&& setter);
@@ -76,12 +82,9 @@ public:
     // The same for a handle of the current world's scheduler. The settings chained on a new
     // tween's handle find it without a look-up, and call nothing on the way.
     template <class Handle> static Handle SetEaseInCurrent(Handle handle, Ease ease) {
-        Chunk* chunk = NewestChunk(handle);
-        if (!chunk) [[unlikely]]
+        if (!IsNewest(handle)) [[unlikely]]
             return SetEaseLookedUp(handle, ease);
-        Hot& h = chunk->hot[handle.Slot() & (kChunkSize - 1)];
-        if (h.serial == handle.Serial()) [[likely]]
-            SetEase(h, ease);
+        SetEase(s_newest.chunk->hot[handle.Slot() & (kChunkSize - 1)], ease);
         return handle;
     }
     /// Makes the tween's `which` callback with `make(record, from, handle)` (the record emptied
@@ -90,10 +93,8 @@ public:
     static Handle StoreCallbackInCurrent(Handle handle, Callback which, Handle (*make)(TweenCallback&, void*, Handle),
                                          void* from) {
         const std::uint32_t slot = handle.Slot();
-        Chunk* chunk = NewestChunk(handle);
-        if (!chunk) [[unlikely]]
-            chunk = ChunkLookedUp(slot, handle.Serial());
-        if (!chunk || chunk->hot[slot & (kChunkSize - 1)].serial != handle.Serial()) return handle;
+        Chunk* chunk = IsNewest(handle) ? s_newest.chunk : ChunkLookedUp(slot, handle.Serial());
+        if (!chunk) return handle;
         const std::uint32_t i = slot & (kChunkSize - 1);
         Hot& h = chunk->hot[i];
         const std::uint16_t flag = CallbackFlag(which);
@@ -110,13 +111,13 @@ public:
     template <class Handle>
     static Handle StoreWordsInCurrent(Handle handle, Callback which, TweenCallback::Invoker invoke,
                                       TweenCallback::Words words) {
-        Chunk* chunk = NewestChunk(handle);
-        if (!chunk) [[unlikely]]
+        if (!IsNewest(handle)) [[unlikely]]
             return StoreWordsLookedUp(handle, which, invoke, words);
+        Chunk* chunk = s_newest.chunk;
         const std::uint32_t i = handle.Slot() & (kChunkSize - 1);
         Hot& h = chunk->hot[i];
         const std::uint16_t flag = CallbackFlag(which);
-        if (h.serial != handle.Serial() || (h.flags & flag)) [[unlikely]]
+        if (h.flags & flag) [[unlikely]]
             return StoreWordsLookedUp(handle, which, invoke, words);
         h.flags |= flag;
         Record(*chunk, i, which).AdoptWords(invoke, words);
@@ -158,6 +159,7 @@ private:
         kNested = 1 << 10,      // driven by the sequence in Warm::parent
         kOwnTarget = 1 << 11,   // Warm::object differs from `owner`
         kFloat = 1 << 12,       // a float field or setter tween: values in Hot
+        kDelay = 1 << 13,       // Warm::delay holds its delay (else it has none)
     };
 
     // What the update loop reads for every tween: one cache line, the rest lives apart.
@@ -178,15 +180,16 @@ private:
         LoopType loopType = LoopType::Restart;
     };
     static_assert(sizeof(Hot) == 64);
-    // What a start writes besides the hot record, the completion callback included: two lines
-    // side by side. The callbacks few tweens have live in Cold.
+    // What a start writes besides the hot record, in one line: the end value and the completion
+    // callback's pointers and first bytes (all of a lambda capturing a pointer or two). The
+    // callbacks few tweens have live in Cold.
     struct alignas(64) Warm {
-        glm::vec4 from{0.0f};  // vectors; quaternions as (x, y, z, w); read when it starts
-        glm::vec4 to{0.0f};
-        ObjectHandle object;    // what Kill / IsTweening match, with kOwnTarget only
-        float delay = 0.0f;
+        glm::vec4 to{0.0f};    // vectors; quaternions as (x, y, z, w)
+        glm::vec4 from{0.0f};  // read when it starts
+        TweenCallback onComplete;
+        ObjectHandle object;       // what Kill / IsTweening match, with kOwnTarget only
+        float delay = 0.0f;        // with kDelay only
         std::uint32_t parent = 0;  // with kNested only
-        alignas(64) TweenCallback onComplete;
     };
     static_assert(sizeof(Warm) == 128);
     struct Item {
@@ -217,8 +220,7 @@ private:
         std::uint32_t serial;
     };
     struct Pending {
-        std::uint32_t slot;
-        std::uint32_t serial;
+        Tween tween;
         std::int64_t frame;
     };
     enum class End : std::uint8_t { Silent, Killed };
@@ -228,21 +230,22 @@ private:
         h.ease = ease;
         h.flags &= ~kCurve;
     }
-    // The tween made last, for the settings chained on its handle.
+    // The tween made last while it lives (Finish empties it), for the settings chained on its
+    // handle. Empty, it holds a handle no tween has (slot and serial all ones).
     struct Newest {
         World* world;
         std::uint64_t handle;  // slot | serial << 32
         Chunk* chunk;
     };
-    static inline Newest s_newest{};
+    static constexpr Newest kNoNewest{nullptr, ~std::uint64_t{0}, nullptr};
+    static inline Newest s_newest = kNoNewest;
     static std::uint64_t Key(std::uint32_t slot, std::uint32_t serial) {
         return slot | (static_cast<std::uint64_t>(serial) << 32);
     }
-    /// The chunk of the handle's tween if it is the newest tween of the current world, else null
-    /// (the tween may have ended since: check the serial).
-    template <class Handle> static Chunk* NewestChunk(Handle handle) {
+    /// Whether the handle's tween is the newest tween of the current world, alive.
+    template <class Handle> static bool IsNewest(Handle handle) {
         const Newest& n = s_newest;
-        return n.handle == Key(handle.Slot(), handle.Serial()) && n.world == World::CurrentOrNull() ? n.chunk : nullptr;
+        return n.handle == Key(handle.Slot(), handle.Serial()) && n.world == World::CurrentOrNull();
     }
     /// The chunk of (slot, serial) in the current world's scheduler, found the long way; null when
     /// the tween is not alive there.
@@ -307,9 +310,10 @@ private:
         return (!h.owner || ObjectTable::IsAlive(h.owner)) &&
                (!(h.flags & kOwnTarget) || !W(slot).object || ObjectTable::IsAlive(W(slot).object));
     }
+    float Delay(const Hot& h, std::uint32_t slot) const { return (h.flags & kDelay) ? W(slot).delay : 0.0f; }
     /// Seconds since the first advance, delay included.
     double TimeOf(const Hot& h, std::uint32_t slot) const {
-        return W(slot).delay + h.duration * h.loop + h.pos;
+        return Delay(h, slot) + h.duration * h.loop + h.pos;
     }
 
     // Shared by every scheduler, so a handle from a world that is gone never matches a new tween.
@@ -364,8 +368,13 @@ private:
 inline Tween TweenScheduler::Create(Kind kind, void* target, ObjectHandle owner, glm::vec4 to, float duration,
                                     float from) {
     // No call on the way, so starting a tween saves no registers: room is made apart.
-    if (_free.empty() || _pendingCount == _pendingRoom) [[unlikely]]
+    if (!HasRoom()) [[unlikely]]
         return CreateAfterMakingRoom(kind, target, owner, to, duration, from);
+    return CreateInRoom(kind, target, owner, to, duration, from);
+}
+
+inline Tween TweenScheduler::CreateInRoom(Kind kind, void* target, ObjectHandle owner, glm::vec4 to, float duration,
+                                          float from) {
     const std::uint32_t slot = _free.back();
     _free.pop_back();
     const std::uint32_t serial = NextSerial();
@@ -375,7 +384,7 @@ inline Tween TweenScheduler::Create(Kind kind, void* target, ObjectHandle owner,
     h.target = target;
     h.owner = owner;
     h.pos = 0.0;
-    h.duration = duration > 0.0f ? duration : 0.0f;  // NaN too
+    h.duration = std::max(0.0f, duration);  // NaN too
     h.from = from;
     h.to = to.x;
     h.loop = 0;
@@ -385,18 +394,16 @@ inline Tween TweenScheduler::Create(Kind kind, void* target, ObjectHandle owner,
     h.kind = kind;
     h.ease = Ease::OutQuad;
     h.loopType = LoopType::Restart;
-    // Warm::from is read when the tween starts; object and parent only with their flags.
-    Warm& w = chunk.warm[slot & (kChunkSize - 1)];
-    w.to = to;
-    w.delay = 0.0f;
+    // Warm::from is read when the tween starts; object, delay and parent only with their flags.
+    chunk.warm[slot & (kChunkSize - 1)].to = to;
     // The world's frame count is the frame running, or between frames the one about to run. A tween
     // is first advanced by the update of a later frame (Update's frame is past both this count and
     // every earlier Update's, so without ticks each Update counts as a frame).
-    const std::uint64_t key = Key(slot, serial);
-    _pending[_pendingCount++] = {slot, serial, _world->FrameCount()};
+    const Tween tween = std::bit_cast<Tween>(Key(slot, serial));
+    _pending[_pendingCount++] = {tween, _world->FrameCount()};
     ++_topLevel;
-    s_newest = {_world, key, &chunk};
-    return std::bit_cast<Tween>(key);
+    s_newest = {_world, Key(slot, serial), &chunk};
+    return tween;
 }
 
 }  // namespace platform
