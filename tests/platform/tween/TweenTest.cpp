@@ -305,6 +305,89 @@ TEST_F(TweenTest, HandlesNeverReachAnotherTween) {
     EXPECT_FALSE(Tween().IsActive());
 }
 
+// The newest tween's handle is served without a look-up and a lambda is made in the tween's record;
+// every way of giving a callback must still reach exactly its tween, replace what it had, and do
+// nothing once the tween has ended.
+TEST_F(TweenTest, CallbacksReachTheirTweenHoweverTheyAreGiven) {
+    struct Probe {  // not trivially copyable: made in the record through a function
+        int* calls;
+        int* destroyed;
+        std::unique_ptr<int> alive = std::make_unique<int>(1);
+        Probe(int* c, int* d) : calls(c), destroyed(d) {}
+        Probe(Probe&&) noexcept = default;
+        ~Probe() {
+            if (alive) ++*destroyed;
+        }
+        void operator()() const { ++*calls; }
+    };
+    enum class Way { Lambda, Probe, Function };
+    struct Case {
+        const char* name;
+        Way way;
+        bool newest;  // another tween started after it, or not
+    };
+    const std::vector<Case> cases = {
+        {"lambda on the newest", Way::Lambda, true},     {"lambda on an older one", Way::Lambda, false},
+        {"probe on the newest", Way::Probe, true},       {"probe on an older one", Way::Probe, false},
+        {"function on the newest", Way::Function, true}, {"function on an older one", Way::Function, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int first = 0, second = 0, destroyed = 0;
+        auto give = [&](Tween t, int* calls) {
+            switch (c.way) {
+                case Way::Lambda: return t.OnComplete([calls] { ++*calls; });
+                case Way::Probe: return t.OnComplete(Probe(calls, &destroyed));
+                case Way::Function: return t.OnComplete(TweenCallback([calls] { ++*calls; }));
+            }
+            return t;
+        };
+        Tween tween = DoFloat(holder, &holder.value, 1.0f, 0.5f);
+        Tween later;
+        if (!c.newest) later = DoFloat(holder, &holder.alpha, 0.0f, 0.5f);
+        give(tween, &first);
+        give(tween, &second);  // replaces the first
+        if (c.way == Way::Probe) {
+            EXPECT_EQ(destroyed, 1) << "the replaced callback goes at once";
+        }
+        Run(31);
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(second, 1);
+        EXPECT_EQ(holder.value, 1.0f);
+        EXPECT_FALSE(tween.IsActive());
+        if (c.way == Way::Probe) {
+            EXPECT_EQ(destroyed, 2) << "and the one it ran with goes with the tween";
+        }
+        give(tween, &first);  // ended: nothing to reach
+        Tween next = DoFloat(holder, &holder.value, 0.0f, 0.5f);
+        give(tween, &first);  // nor once its slot is taken again
+        Run(31);
+        EXPECT_EQ(first, 0);
+        EXPECT_FALSE(next.IsActive());
+        if (c.way == Way::Probe) {
+            EXPECT_EQ(destroyed, 4) << "the two not taken go with their temporaries";
+        }
+        later.Kill();
+        holder.value = 0.0f;
+    }
+}
+
+TEST_F(TweenTest, SettingsOnTheNewestTweenOfAWorldThatIsNotCurrentDoNothing) {
+    Tween ours = DoFloat(holder, &holder.value, 1.0f, 1.0f);
+    int completed = 0;
+    {
+        World other;  // current while it lives
+        ours.SetEase(Ease::Linear).OnComplete([&completed] { ++completed; });
+        EXPECT_FALSE(ours.IsActive()) << "handles reach the current world's tweens";
+    }
+    ASSERT_TRUE(ours.IsActive());
+    Run(31);  // half its time
+    EXPECT_NEAR(holder.value, 0.75f, 1e-4f) << "still the default out-quad, not linear";
+    Run(30);
+    EXPECT_EQ(holder.value, 1.0f);
+    EXPECT_EQ(completed, 0);
+}
+
 // Every kind of tween ------------------------------------------------------------------------------
 
 TEST_F(TweenTest, EveryKindWritesItsPropertyHalfwayAndAtTheEnd) {
