@@ -1,8 +1,8 @@
 // Counts every heap allocation the process makes, to show that a busy steady state makes none.
 
 #include "platform/core/Routine.h"
-#include "platform/tween/Tween.h"
 #include "platform/core/World.h"
+#include "platform/tween/Tween.h"
 
 #include <gtest/gtest.h>
 
