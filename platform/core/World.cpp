@@ -190,8 +190,7 @@ void World::DontDestroyOnLoad(SceneObject& object) {
 void World::MoveToScene(SceneObject& object, Scene& scene) {
     Scene& from = *object._scene;
     if (&from != &scene) {
-        auto it = std::find_if(from._objects.begin(), from._objects.end(),
-                               [&](auto& p) { return p.get() == &object; });
+        auto it = std::find_if(from._objects.begin(), from._objects.end(), [&](auto& p) { return p.get() == &object; });
         if (it != from._objects.end()) {
             scene._objects.push_back(std::move(*it));
             from._objects.erase(it);
@@ -383,16 +382,16 @@ void World::RunStarts() {
         const auto left = std::count_if(_startQueue.begin(), _startQueue.end(),
                                         [](Component* c) { return c && c->_active && !c->_started; });
         if (left > 0)
-            Log::Errorf("OnStart: {} component(s) still to start after {} rounds of starts in one frame (an OnStart "
-                        "adding components whose OnStart adds more?); they start next frame",
-                        left, kMaxStartRounds);
+            Log::Errorf(
+                "OnStart: {} component(s) still to start after {} rounds of starts in one frame (an OnStart "
+                "adding components whose OnStart adds more?); they start next frame",
+                left, kMaxStartRounds);
     }
 }
 
 namespace {
 template <class Call>
-void Dispatch(std::vector<Component*>& list, bool& holes, std::uint8_t hook, std::int32_t Component::*slot,
-              Call call) {
+void Dispatch(std::vector<Component*>& list, bool& holes, std::uint8_t hook, std::int32_t Component::*slot, Call call) {
     constexpr std::size_t kAhead = 8;  // components are scattered on the heap: fetch ahead of the calls
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + kAhead < list.size() && list[i + kAhead]) {
@@ -424,8 +423,7 @@ void Dispatch(std::vector<Component*>& list, bool& holes, std::uint8_t hook, std
 }  // namespace
 
 void World::RunUpdates() {
-    Dispatch(_updates, _updateHoles, Component::kUpdate, &Component::_updateSlot,
-             [](Component* c) { c->OnUpdate(); });
+    Dispatch(_updates, _updateHoles, Component::kUpdate, &Component::_updateSlot, [](Component* c) { c->OnUpdate(); });
 }
 
 void World::RunAfterUpdates() {

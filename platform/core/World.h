@@ -27,7 +27,7 @@ enum class Phase {
     FrameStart,  ///< before anything else (pending scene loads)
     FixedStep,   ///< once per physics step
     Input,
-    Tweens,      ///< after the routines waiting for a frame or for seconds
+    Tweens,  ///< after the routines waiting for a frame or for seconds
     Animators,
     Navigation,
     Render,
@@ -91,7 +91,8 @@ public:
     void DontDestroyOnLoad(SceneObject& object);
 
     /// First object of type T among the loaded scenes, in scene load order then creation order.
-    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
         for (Scene* s : LoadedScenes())
             for (auto& o : s->Objects()) {
                 if (o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
@@ -99,7 +100,8 @@ public:
             }
         return nullptr;
     }
-    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Scene* s : LoadedScenes())
             for (auto& o : s->Objects()) {
@@ -138,13 +140,17 @@ public:
     // destroyed.
 
     /// The world's T, made now if it has none.
-    template <class T> T& System() {
+    template <class T>
+    T& System() {
         if (T* found = FindSystem<T>()) [[likely]]
             return *found;
         return MakeSystem<T>();
     }
     /// The world's T, or nullptr when it has none (never makes one).
-    template <class T> T* FindSystem() const { return static_cast<T*>(_systemSlots[SystemId<T>::index]); }
+    template <class T>
+    T* FindSystem() const {
+        return static_cast<T*>(_systemSlots[SystemId<T>::index]);
+    }
     /// How many types of system a process may have.
     static constexpr std::size_t kMaxSystemTypes = 63;
 
@@ -193,11 +199,13 @@ private:
 
     // Systems: an index per type, given out when the first system of the type is made, so a
     // look-up is two loads. Index 0 is the slot of every type that has none yet, and always empty.
-    template <class T> struct SystemId {
+    template <class T>
+    struct SystemId {
         static inline std::size_t index = 0;
     };
     static std::size_t NewSystemIndex();
-    template <class T> [[gnu::noinline]] T& MakeSystem() {
+    template <class T>
+    [[gnu::noinline]] T& MakeSystem() {
         std::size_t& index = SystemId<T>::index;
         if (index == 0) index = NewSystemIndex();
         BeginSystem(index);
@@ -221,7 +229,7 @@ private:
         void (*destroy)(void*);
     };
     void* _systemSlots[kMaxSystemTypes + 1] = {};  // by system index; null: none
-    std::vector<OwnedSystem> _systems;            // in the order made
+    std::vector<OwnedSystem> _systems;             // in the order made
     std::vector<std::size_t> _systemsBeingMade;
 
     struct Hook {

@@ -63,7 +63,8 @@ Tween MakeField(const char* what, Kind kind, Object& owner, void* field, glm::ve
 // Handles ------------------------------------------------------------------------------------------
 // A handle reaches the scheduler alive now; with none, every call does nothing.
 
-template <class Self> Self TweenHandle<Self>::SetEaseOf(Self handle, Ease ease) {
+template <class Self>
+Self TweenHandle<Self>::SetEaseOf(Self handle, Ease ease) {
     return TweenScheduler::SetEaseInCurrent(handle, ease);
 }
 template <class Self>
@@ -76,78 +77,97 @@ template <TweenCallbackKind Which>
 Self TweenHandle<Self>::StoreWordsOf(Self handle, TweenCallback::Invoker invoke, TweenCallback::Words words) {
     return TweenScheduler::StoreWordsInCurrent(handle, Which, invoke, words);
 }
-template <class Self> Self TweenHandle<Self>::SetEase(const AnimationCurve& curve) const {
+template <class Self>
+Self TweenHandle<Self>::SetEase(const AnimationCurve& curve) const {
     if (auto* s = TweenScheduler::Current()) s->SetCurve(_slot, _serial, curve);
     return Me();
 }
-template <class Self> Self TweenHandle<Self>::SetDelay(float seconds) const {
+template <class Self>
+Self TweenHandle<Self>::SetDelay(float seconds) const {
     if (auto* s = TweenScheduler::Current()) s->SetDelay(_slot, _serial, seconds);
     return Me();
 }
-template <class Self> Self TweenHandle<Self>::SetLoops(int loops, LoopType type) const {
+template <class Self>
+Self TweenHandle<Self>::SetLoops(int loops, LoopType type) const {
     if (auto* s = TweenScheduler::Current()) s->SetLoops(_slot, _serial, loops, type);
     return Me();
 }
-template <class Self> Self TweenHandle<Self>::SetRelative() const {
+template <class Self>
+Self TweenHandle<Self>::SetRelative() const {
     if (auto* s = TweenScheduler::Current()) s->SetRelative(_slot, _serial);
     return Me();
 }
-template <class Self> Self TweenHandle<Self>::SetTarget(Object& target) const {
+template <class Self>
+Self TweenHandle<Self>::SetTarget(Object& target) const {
     if (auto* s = TweenScheduler::Current()) s->SetTarget(_slot, _serial, target.Handle());
     return Me();
 }
-template <class Self> Self TweenHandle<Self>::OnComplete(TweenCallback callback) const {
+template <class Self>
+Self TweenHandle<Self>::OnComplete(TweenCallback callback) const {
     if (auto* s = TweenScheduler::Current())
         s->SetCallback(_slot, _serial, TweenScheduler::Callback::Complete, std::move(callback));
     return Me();
 }
-template <class Self> Self TweenHandle<Self>::OnUpdate(TweenCallback callback) const {
+template <class Self>
+Self TweenHandle<Self>::OnUpdate(TweenCallback callback) const {
     if (auto* s = TweenScheduler::Current())
         s->SetCallback(_slot, _serial, TweenScheduler::Callback::Update, std::move(callback));
     return Me();
 }
-template <class Self> Self TweenHandle<Self>::OnKill(TweenCallback callback) const {
+template <class Self>
+Self TweenHandle<Self>::OnKill(TweenCallback callback) const {
     if (auto* s = TweenScheduler::Current())
         s->SetCallback(_slot, _serial, TweenScheduler::Callback::Kill, std::move(callback));
     return Me();
 }
 
-template <class Self> bool TweenHandle<Self>::IsActive() const {
+template <class Self>
+bool TweenHandle<Self>::IsActive() const {
     auto* s = TweenScheduler::Current();
     return s && s->IsActive(_slot, _serial);
 }
-template <class Self> bool TweenHandle<Self>::IsPlaying() const {
+template <class Self>
+bool TweenHandle<Self>::IsPlaying() const {
     auto* s = TweenScheduler::Current();
     return s && s->IsPlaying(_slot, _serial);
 }
-template <class Self> bool TweenHandle<Self>::IsComplete() const {
+template <class Self>
+bool TweenHandle<Self>::IsComplete() const {
     auto* s = TweenScheduler::Current();
     return s && s->IsComplete(_slot, _serial);
 }
-template <class Self> float TweenHandle<Self>::Elapsed(bool includeLoops) const {
+template <class Self>
+float TweenHandle<Self>::Elapsed(bool includeLoops) const {
     auto* s = TweenScheduler::Current();
     return s ? s->Elapsed(_slot, _serial, includeLoops) : 0.0f;
 }
-template <class Self> float TweenHandle<Self>::Duration(bool includeLoops) const {
+template <class Self>
+float TweenHandle<Self>::Duration(bool includeLoops) const {
     auto* s = TweenScheduler::Current();
     return s ? s->Duration(_slot, _serial, includeLoops) : 0.0f;
 }
 
-template <class Self> void TweenHandle<Self>::Kill(bool complete) const {
+template <class Self>
+void TweenHandle<Self>::Kill(bool complete) const {
     if (auto* s = TweenScheduler::Current()) s->Kill(_slot, _serial, complete);
 }
-template <class Self> void TweenHandle<Self>::Complete() const { Kill(true); }
-template <class Self> void TweenHandle<Self>::Pause() const {
+template <class Self>
+void TweenHandle<Self>::Complete() const {
+    Kill(true);
+}
+template <class Self>
+void TweenHandle<Self>::Pause() const {
     if (auto* s = TweenScheduler::Current()) s->SetPaused(_slot, _serial, true);
 }
-template <class Self> void TweenHandle<Self>::Play() const {
+template <class Self>
+void TweenHandle<Self>::Play() const {
     if (auto* s = TweenScheduler::Current()) s->SetPaused(_slot, _serial, false);
 }
 
 template class TweenHandle<Tween>;
 template class TweenHandle<Sequence>;
-#define CANDY_TWEEN_STORE(Self, Which)                                                           \
-    template Self TweenHandle<Self>::StoreOf<TweenCallbackKind::Which>(Self, CallbackMaker, void*); \
+#define CANDY_TWEEN_STORE(Self, Which)                                                                    \
+    template Self TweenHandle<Self>::StoreOf<TweenCallbackKind::Which>(Self, CallbackMaker, void*);       \
     template Self TweenHandle<Self>::StoreWordsOf<TweenCallbackKind::Which>(Self, TweenCallback::Invoker, \
                                                                             TweenCallback::Words);
 CANDY_TWEEN_STORE(Tween, Complete)
@@ -207,8 +227,8 @@ Tween DoLocalRotate(Transform& transform, glm::vec3 eulerDegrees, float duration
 Tween DoLocalRotate(Transform& transform, glm::quat to, float duration) {
     TweenScheduler* s = Scheduler("DoLocalRotate");
     if (!s) return {};
-    return s->Create(Kind::LocalRotation, &transform, transform.Object().Handle(),
-                     glm::vec4(to.x, to.y, to.z, to.w), duration);
+    return s->Create(Kind::LocalRotation, &transform, transform.Object().Handle(), glm::vec4(to.x, to.y, to.z, to.w),
+                     duration);
 }
 Tween DoScale(Transform& transform, glm::vec3 to, float duration) {
     return Make("DoScale", Kind::Scale, transform, to, duration);

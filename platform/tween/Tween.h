@@ -17,9 +17,9 @@
 // Settings take effect when made before the tween starts playing (normally: in the statement that
 // creates it). A tween added to a sequence is driven by the sequence only.
 
-#include "platform/tween/Ease.h"
 #include "platform/core/Object.h"
 #include "platform/core/SmallFunction.h"
+#include "platform/tween/Ease.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -61,7 +61,8 @@ concept DirectTweenCallback =
 /// Settings and queries shared by tweens and sequences. A handle is a small value (slot and
 /// serial number); once its tween has ended every call on it does nothing and queries read
 /// false / 0. Setters return the handle so calls chain.
-template <class Self> class TweenHandle {
+template <class Self>
+class TweenHandle {
 public:
     /// Default OutQuad for tweens, Linear for sequences (applied to the sequence's time).
     Self SetEase(Ease ease) const { return SetEaseOf(Me(), ease); }
@@ -82,13 +83,18 @@ public:
     /// When the tween ends, after OnComplete; not when it ends because its target was destroyed.
     Self OnKill(TweenCallback callback) const;
     // The same for a lambda: made in the tween's record, with no copy of a callback in between.
-    template <DirectTweenCallback F> Self OnComplete(F&& f) const {
+    template <DirectTweenCallback F>
+    Self OnComplete(F&& f) const {
         return Store<TweenCallbackKind::Complete>(std::forward<F>(f));
     }
-    template <DirectTweenCallback F> Self OnUpdate(F&& f) const {
+    template <DirectTweenCallback F>
+    Self OnUpdate(F&& f) const {
         return Store<TweenCallbackKind::Update>(std::forward<F>(f));
     }
-    template <DirectTweenCallback F> Self OnKill(F&& f) const { return Store<TweenCallbackKind::Kill>(std::forward<F>(f)); }
+    template <DirectTweenCallback F>
+    Self OnKill(F&& f) const {
+        return Store<TweenCallbackKind::Kill>(std::forward<F>(f));
+    }
 
     /// Not yet ended (completed, killed, or its target destroyed).
     bool IsActive() const;
@@ -130,22 +136,24 @@ private:
     /// Makes the callback in the tween's record (emptied first) with `make(record, from, handle)`,
     /// which returns the handle, if the tween is alive.
     using CallbackMaker = Self (*)(TweenCallback& record, void* from, Self handle);
-    template <TweenCallbackKind Which> static Self StoreOf(Self handle, CallbackMaker make, void* from);
+    template <TweenCallbackKind Which>
+    static Self StoreOf(Self handle, CallbackMaker make, void* from);
     /// The same for a callable that travels as words (the usual lambda capturing a pointer).
     template <TweenCallbackKind Which>
     static Self StoreWordsOf(Self handle, TweenCallback::Invoker invoke, TweenCallback::Words words);
-    template <TweenCallbackKind Which, class F> Self Store(F&& f) const {
+    template <TweenCallbackKind Which, class F>
+    Self Store(F&& f) const {
         using Stored = std::remove_reference_t<F>;
         if constexpr (TweenCallback::kFitsWords<std::decay_t<F>>)
             return StoreWordsOf<Which>(Me(), TweenCallback::InvokerOf<std::decay_t<F>>(), TweenCallback::WordsOf(f));
         else
             return StoreOf<Which>(
-            Me(),
-            [](TweenCallback& record, void* from, Self handle) {
-                record.EmplaceIntoEmpty(std::forward<F>(*static_cast<Stored*>(from)));
-                return handle;
-            },
-            const_cast<void*>(static_cast<const void*>(std::addressof(f))));
+                Me(),
+                [](TweenCallback& record, void* from, Self handle) {
+                    record.EmplaceIntoEmpty(std::forward<F>(*static_cast<Stored*>(from)));
+                    return handle;
+                },
+                const_cast<void*>(static_cast<const void*>(std::addressof(f))));
     }
 };
 

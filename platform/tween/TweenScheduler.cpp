@@ -24,7 +24,10 @@ glm::quat Q(glm::vec4 v) { return glm::quat(v.w, v.x, v.y, v.z); }
 glm::vec4 V(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 
 // Exact at both ends: k = 0 gives a, k = 1 gives b.
-template <class T> T Mix(T a, T b, float k) { return a * (1.0f - k) + b * k; }
+template <class T>
+T Mix(T a, T b, float k) {
+    return a * (1.0f - k) + b * k;
+}
 
 glm::quat Slerp(glm::quat a, glm::quat b, float k) {
     if (k == 0.0f) return a;
@@ -108,7 +111,8 @@ struct TweenScheduler::DepthGuard {
     }
 };
 
-template <class F> void TweenScheduler::Call(F& fn) {
+template <class F>
+void TweenScheduler::Call(F& fn) {
     DepthGuard guard(*this);
     fn();
 }
@@ -130,8 +134,9 @@ void TweenScheduler::MakeRoom() {
     if (_free.empty()) _free.push_back(Grow());
     if (_pendingCount == _pending.size()) {
         // Tweens started and killed between updates leave entries behind: drop them before growing.
-        const auto end = std::remove_if(_pending.begin(), _pending.begin() + _pendingCount,
-                                        [this](const Pending& p) { return H(p.tween.Slot()).serial != p.tween.Serial(); });
+        const auto end = std::remove_if(_pending.begin(), _pending.begin() + _pendingCount, [this](const Pending& p) {
+            return H(p.tween.Slot()).serial != p.tween.Serial();
+        });
         _pendingCount = static_cast<std::size_t>(end - _pending.begin());
         if (_pendingCount == _pending.size()) _pending.resize(std::max<std::size_t>(64, 2 * _pending.size()));
         _pendingRoom = _pending.size();
@@ -201,8 +206,6 @@ void TweenScheduler::SetCallback(std::uint32_t slot, std::uint32_t serial, Callb
     Record(slot, which) = std::move(fn);
     h->flags = Record(slot, which) ? (h->flags | CallbackFlag(which)) : (h->flags & ~CallbackFlag(which));
 }
-
-
 
 void TweenScheduler::SetPaused(std::uint32_t slot, std::uint32_t serial, bool paused) {
     if (Hot* h = Find(slot, serial); h && !(h->flags & kNested))
@@ -308,8 +311,7 @@ void TweenScheduler::Finish(std::uint32_t slot, End how) {
     if (s_newest.handle == Key(slot, serial)) s_newest = kNoNewest;
     if (!(h.flags & kNested)) --_topLevel;
     // The usual start-and-kill pattern leaves nothing behind in the pending list.
-    if (_pendingCount > 0 && _pending[_pendingCount - 1].tween == Tween(slot, serial))
-        --_pendingCount;
+    if (_pendingCount > 0 && _pending[_pendingCount - 1].tween == Tween(slot, serial)) --_pendingCount;
     if (h.kind == Kind::Sequence) {
         // Nothing can be added to an ended sequence, so the list holds still.
         auto& items = C(slot).items;
@@ -530,10 +532,18 @@ void TweenScheduler::Begin(std::uint32_t slot) {
             w.from = *static_cast<glm::vec4*>(h.target);
             if (relative) w.to += w.from;
             break;
-        case Kind::Position: read3(tr->Position()); break;
-        case Kind::LocalPosition: read3(tr->LocalPosition()); break;
-        case Kind::Scale: read3(tr->LocalScale()); break;
-        case Kind::LocalEuler: read3(tr->LocalEulerAngles()); break;
+        case Kind::Position:
+            read3(tr->Position());
+            break;
+        case Kind::LocalPosition:
+            read3(tr->LocalPosition());
+            break;
+        case Kind::Scale:
+            read3(tr->LocalScale());
+            break;
+        case Kind::LocalEuler:
+            read3(tr->LocalEulerAngles());
+            break;
         case Kind::LocalRotation: {
             const glm::quat from = tr->LocalRotation();
             glm::quat to = (h.flags & kEulerTarget) ? Transform::EulerToQuat(V3(w.to)) : Q(w.to);
@@ -556,7 +566,8 @@ void TweenScheduler::Begin(std::uint32_t slot) {
             w.to = V(Shortest(from, to));
             break;
         }
-        case Kind::Sequence: break;
+        case Kind::Sequence:
+            break;
     }
 }
 
@@ -595,16 +606,31 @@ void TweenScheduler::Apply(std::uint32_t slot, std::int32_t loop, float k) {
     }
     auto* tr = static_cast<Transform*>(h.target);
     switch (h.kind) {
-        case Kind::ColorField: *static_cast<glm::vec4*>(h.target) = Mix(a, b, k); break;
-        case Kind::Position: tr->SetPosition(V3(Mix(a, b, k))); break;
-        case Kind::LocalPosition: tr->SetLocalPosition(V3(Mix(a, b, k))); break;
-        case Kind::Scale: tr->SetLocalScale(V3(Mix(a, b, k))); break;
-        case Kind::LocalEuler: tr->SetLocalEulerAngles(V3(Mix(a, b, k))); break;
-        case Kind::LocalRotation: tr->SetLocalRotation(Slerp(Q(a), Q(b), k)); break;
-        case Kind::LookAt: tr->SetRotation(Slerp(Q(a), Q(b), k)); break;
+        case Kind::ColorField:
+            *static_cast<glm::vec4*>(h.target) = Mix(a, b, k);
+            break;
+        case Kind::Position:
+            tr->SetPosition(V3(Mix(a, b, k)));
+            break;
+        case Kind::LocalPosition:
+            tr->SetLocalPosition(V3(Mix(a, b, k)));
+            break;
+        case Kind::Scale:
+            tr->SetLocalScale(V3(Mix(a, b, k)));
+            break;
+        case Kind::LocalEuler:
+            tr->SetLocalEulerAngles(V3(Mix(a, b, k)));
+            break;
+        case Kind::LocalRotation:
+            tr->SetLocalRotation(Slerp(Q(a), Q(b), k));
+            break;
+        case Kind::LookAt:
+            tr->SetRotation(Slerp(Q(a), Q(b), k));
+            break;
         case Kind::FloatField:
         case Kind::FloatSetter:
-        case Kind::Sequence: break;
+        case Kind::Sequence:
+            break;
     }
 }
 

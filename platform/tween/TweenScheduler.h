@@ -1,13 +1,13 @@
 #pragma once
 // Owns every tween of a world and advances them once a frame, in the world's tweens phase (see
-// Tween.h for the rules game code sees). A system of the world: world.System<TweenScheduler>(). Records live in fixed-size chunks that never move, so a callback that starts tweens
-// cannot invalidate the record being updated; freed slots are reused, and no container gives back
-// its capacity, so a steady stream of tweens allocates nothing.
+// Tween.h for the rules game code sees). A system of the world: world.System<TweenScheduler>(). Records live in
+// fixed-size chunks that never move, so a callback that starts tweens cannot invalidate the record being updated; freed
+// slots are reused, and no container gives back its capacity, so a steady stream of tweens allocates nothing.
 
-#include "platform/tween/Ease.h"
 #include "platform/core/Object.h"
 #include "platform/core/SmallFunction.h"
 #include "platform/core/World.h"
+#include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
 
 #include <glm/glm.hpp>
@@ -81,7 +81,8 @@ public:
     void SetCallback(std::uint32_t slot, std::uint32_t serial, Callback which, TweenCallback&& fn);
     // The same for a handle of the current world's scheduler. The settings chained on a new
     // tween's handle find it without a look-up, and call nothing on the way.
-    template <class Handle> static Handle SetEaseInCurrent(Handle handle, Ease ease) {
+    template <class Handle>
+    static Handle SetEaseInCurrent(Handle handle, Ease ease) {
         if (!IsNewest(handle)) [[unlikely]]
             return SetEaseLookedUp(handle, ease);
         SetEase(s_newest.chunk->hot[handle.Slot() & (kChunkSize - 1)], ease);
@@ -146,10 +147,10 @@ private:
     static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
 
     enum Flag : std::uint16_t {
-        kStarted = 1 << 0,      // start values read
+        kStarted = 1 << 0,  // start values read
         kPaused = 1 << 1,
         kRelative = 1 << 2,
-        kCurve = 1 << 3,        // eased by the curve, not by `ease`
+        kCurve = 1 << 3,  // eased by the curve, not by `ease`
         kOnUpdate = 1 << 4,
         kOnComplete = 1 << 5,
         kOnKill = 1 << 6,
@@ -171,8 +172,8 @@ private:
         float inverse = 0.0f;    // 1 / duration for a plain tween, 0 when instant; set when it starts
         float from = 0.0f;       // float kinds; the others keep theirs in Warm
         float to = 0.0f;
-        std::int32_t loop = 0;   // loops completed
-        std::int32_t loops = 1;  // < 0: for ever
+        std::int32_t loop = 0;     // loops completed
+        std::int32_t loops = 1;    // < 0: for ever
         std::uint32_t serial = 0;  // 0: free
         std::uint16_t flags = 0;
         Kind kind = Kind::FloatField;
@@ -243,14 +244,16 @@ private:
         return slot | (static_cast<std::uint64_t>(serial) << 32);
     }
     /// Whether the handle's tween is the newest tween of the current world, alive.
-    template <class Handle> static bool IsNewest(Handle handle) {
+    template <class Handle>
+    static bool IsNewest(Handle handle) {
         const Newest& n = s_newest;
         return n.handle == Key(handle.Slot(), handle.Serial()) && n.world == World::CurrentOrNull();
     }
     /// The chunk of (slot, serial) in the current world's scheduler, found the long way; null when
     /// the tween is not alive there.
     static Chunk* ChunkLookedUp(std::uint32_t slot, std::uint32_t serial);
-    template <class Handle> [[gnu::noinline]] static Handle SetEaseLookedUp(Handle handle, Ease ease) {
+    template <class Handle>
+    [[gnu::noinline]] static Handle SetEaseLookedUp(Handle handle, Ease ease) {
         if (Chunk* chunk = ChunkLookedUp(handle.Slot(), handle.Serial()))
             SetEase(chunk->hot[handle.Slot() & (kChunkSize - 1)], ease);
         return handle;
@@ -275,8 +278,9 @@ private:
         return handle;
     }
     template <class Handle>
-    [[gnu::noinline]] static Handle ReplaceCallback(TweenCallback& record, Handle (*make)(TweenCallback&, void*, Handle),
-                                                    void* from, Handle handle) {
+    [[gnu::noinline]] static Handle ReplaceCallback(TweenCallback& record,
+                                                    Handle (*make)(TweenCallback&, void*, Handle), void* from,
+                                                    Handle handle) {
         record.Reset();
         return make(record, from, handle);
     }
@@ -312,9 +316,7 @@ private:
     }
     float Delay(const Hot& h, std::uint32_t slot) const { return (h.flags & kDelay) ? W(slot).delay : 0.0f; }
     /// Seconds since the first advance, delay included.
-    double TimeOf(const Hot& h, std::uint32_t slot) const {
-        return Delay(h, slot) + h.duration * h.loop + h.pos;
-    }
+    double TimeOf(const Hot& h, std::uint32_t slot) const { return Delay(h, slot) + h.duration * h.loop + h.pos; }
 
     // Shared by every scheduler, so a handle from a world that is gone never matches a new tween.
     static inline std::uint32_t s_serial = 0;
@@ -328,7 +330,8 @@ private:
     void Free(std::uint32_t slot);
     void FlushGraveyard();
     struct DepthGuard;
-    template <class F> void Call(F& fn);
+    template <class F>
+    void Call(F& fn);
     void CallSetter(std::uint32_t slot, float value);
 
     void Advance(std::uint32_t slot, double dt);

@@ -6,8 +6,8 @@
 #include "platform/content/Template.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/tween/Tween.h"
 #include "platform/core/World.h"
+#include "platform/tween/Tween.h"
 
 #include <gtest/gtest.h>
 

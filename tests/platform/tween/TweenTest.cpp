@@ -1,12 +1,12 @@
-#include "platform/tween/Ease.h"
 #include "platform/core/Log.h"
+#include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SmallFunction.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenScheduler.h"
-#include "platform/core/Routine.h"
-#include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ struct Counts {
     int kills = 0;
 };
 
-template <class H> H Count(H tween, Counts& c) {
+template <class H>
+H Count(H tween, Counts& c) {
     return tween.OnUpdate([&c] { ++c.updates; }).OnComplete([&c] { ++c.completes; }).OnKill([&c] { ++c.kills; });
 }
 
@@ -190,7 +191,9 @@ TEST_F(TweenTest, LoopsPlayByTheirTypeWithOrWithoutAnUpdateCallback) {
         {LoopType::Restart, Ease::Linear, {2.5f, 5, 7.5f, 0, 2.5f, 5, 7.5f, 0, 2.5f, 5, 7.5f, 10}},
         {LoopType::Yoyo, Ease::Linear, {2.5f, 5, 7.5f, 10, 7.5f, 5, 2.5f, 0, 2.5f, 5, 7.5f, 10}},
         {LoopType::Incremental, Ease::Linear, {2.5f, 5, 7.5f, 10, 12.5f, 15, 17.5f, 20, 22.5f, 25, 27.5f, 30}},
-        {LoopType::Restart, Ease::OutQuad, {4.375f, 7.5f, 9.375f, 0, 4.375f, 7.5f, 9.375f, 0, 4.375f, 7.5f, 9.375f, 10}},
+        {LoopType::Restart,
+         Ease::OutQuad,
+         {4.375f, 7.5f, 9.375f, 0, 4.375f, 7.5f, 9.375f, 0, 4.375f, 7.5f, 9.375f, 10}},
     };
     // A tween with an OnUpdate takes the general path through the scheduler; one without may not.
     for (bool withUpdate : {false, true})
@@ -216,7 +219,8 @@ TEST_F(TweenTest, LoopsPlayByTheirTypeWithOrWithoutAnUpdateCallback) {
 
 TEST_F(TweenTest, InfiniteLoopsRunUntilKilled) {
     Counts n;
-    Tween tween = Count(DoFloat(holder, &holder.value, 10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo), n);
+    Tween tween =
+        Count(DoFloat(holder, &holder.value, 10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo), n);
     EXPECT_EQ(tween.Duration(), std::numeric_limits<float>::infinity());
     EXPECT_FLOAT_EQ(tween.Duration(false), 1.0f);
     Run(1 + 405, kQuarter);  // 101.25 s: loop 101 (counted from 0) plays backwards
@@ -336,9 +340,12 @@ TEST_F(TweenTest, CallbacksReachTheirTweenHoweverTheyAreGiven) {
         int first = 0, second = 0, destroyed = 0;
         auto give = [&](Tween t, int* calls) {
             switch (c.way) {
-                case Way::Lambda: return t.OnComplete([calls] { ++*calls; });
-                case Way::Probe: return t.OnComplete(Probe(calls, &destroyed));
-                case Way::Function: return t.OnComplete(TweenCallback([calls] { ++*calls; }));
+                case Way::Lambda:
+                    return t.OnComplete([calls] { ++*calls; });
+                case Way::Probe:
+                    return t.OnComplete(Probe(calls, &destroyed));
+                case Way::Function:
+                    return t.OnComplete(TweenCallback([calls] { ++*calls; }));
             }
             return t;
         };
@@ -442,7 +449,12 @@ TEST_F(TweenTest, RotationsTurnTheShortestWayUnlessToldOtherwise) {
         glm::vec3 halfForward, endForward;
     };
     const Case cases[] = {
-        {"350 to 10 passes 0", 350.0f, {0, 10, 0}, RotateMode::Fast, {0, 0, 1}, {std::sin(glm::radians(10.0f)), 0, std::cos(glm::radians(10.0f))}},
+        {"350 to 10 passes 0",
+         350.0f,
+         {0, 10, 0},
+         RotateMode::Fast,
+         {0, 0, 1},
+         {std::sin(glm::radians(10.0f)), 0, std::cos(glm::radians(10.0f))}},
         {"0 to 270 goes back through -45", 0.0f, {0, 270, 0}, RotateMode::Fast, {-s, 0, s}, {-1, 0, 0}},
         {"beyond 360 spins a full turn", 0.0f, {0, 360, 0}, RotateMode::FastBeyond360, {0, 0, -1}, {0, 0, 1}},
     };
@@ -609,8 +621,8 @@ TEST_F(TweenTest, SequencePlaysItemsAtTheirPositions) {
         std::size_t callbacks;
     };
     const Key keys[] = {
-        {0.25f, 2.5f, 0.0f, 1.25f, 0.0f, 0},  {0.5f, 5.0f, 0.0f, 1.5f, 0.5f, 0}, {1.0f, 10.0f, 0.0f, 2.0f, 1.0f, 0},
-        {1.25f, 10.0f, 0.0f, 2.0f, 1.0f, 0},  {1.5f, 10.0f, 0.0f, 2.0f, 1.0f, 1}, {2.0f, 10.0f, 2.5f, 2.0f, 1.0f, 1},
+        {0.25f, 2.5f, 0.0f, 1.25f, 0.0f, 0}, {0.5f, 5.0f, 0.0f, 1.5f, 0.5f, 0},  {1.0f, 10.0f, 0.0f, 2.0f, 1.0f, 0},
+        {1.25f, 10.0f, 0.0f, 2.0f, 1.0f, 0}, {1.5f, 10.0f, 0.0f, 2.0f, 1.0f, 1}, {2.0f, 10.0f, 2.5f, 2.0f, 1.0f, 1},
         {2.5f, 10.0f, 5.0f, 2.0f, 1.0f, 1},
     };
     Run(1, kQuarter);
@@ -639,8 +651,7 @@ TEST_F(TweenTest, SequenceCallbacksFireOncePerPassEvenWhenOneFrameJumpsPastThem)
         float end;
     };
     const Case cases[] = {
-        {LoopType::Restart, "0abc0abcE", 1.0f},
-        {LoopType::Yoyo, "0abcba0E", 0.0f},  // the turning point is passed once
+        {LoopType::Restart, "0abc0abcE", 1.0f}, {LoopType::Yoyo, "0abcba0E", 0.0f},  // the turning point is passed once
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
@@ -739,17 +750,37 @@ TEST(TweenEase, EveryEaseHasExactEndsAndItsValueAtHalfTime) {
     const float back = 1.70158f;
     // Closed forms at t = 0.5, one per enumerator in order.
     const float half[] = {
-        0.5f,                                                             // Linear
-        1.0f - std::sqrt(0.5f), std::sqrt(0.5f), 0.5f,                    // Sine
-        0.25f, 0.75f, 0.5f,                                               // Quad
-        0.125f, 0.875f, 0.5f,                                             // Cubic
-        0.0625f, 0.9375f, 0.5f,                                           // Quart
-        0.03125f, 0.96875f, 0.5f,                                         // Quint
-        0.03125f, 0.96875f, 0.5f,                                         // Expo: 2^-5
-        1.0f - std::sqrt(0.75f), std::sqrt(0.75f), 0.5f,                  // Circ
-        (back + 1) / 8 - back / 4, 1 - (back + 1) / 8 + back / 4, 0.5f,  // Back
-        -1.0f / 64, 1.0f + 1.0f / 64, 0.5f,                               // Elastic: 2^-5 * sin(pi/6)
-        1.0f - 0.765625f, 0.765625f, 0.5f,                                // Bounce
+        0.5f,  // Linear
+        1.0f - std::sqrt(0.5f),
+        std::sqrt(0.5f),
+        0.5f,  // Sine
+        0.25f,
+        0.75f,
+        0.5f,  // Quad
+        0.125f,
+        0.875f,
+        0.5f,  // Cubic
+        0.0625f,
+        0.9375f,
+        0.5f,  // Quart
+        0.03125f,
+        0.96875f,
+        0.5f,  // Quint
+        0.03125f,
+        0.96875f,
+        0.5f,  // Expo: 2^-5
+        1.0f - std::sqrt(0.75f),
+        std::sqrt(0.75f),
+        0.5f,  // Circ
+        (back + 1) / 8 - back / 4,
+        1 - (back + 1) / 8 + back / 4,
+        0.5f,  // Back
+        -1.0f / 64,
+        1.0f + 1.0f / 64,
+        0.5f,  // Elastic: 2^-5 * sin(pi/6)
+        1.0f - 0.765625f,
+        0.765625f,
+        0.5f,  // Bounce
     };
     static_assert(std::size(half) == kEaseCount);
     for (int i = 0; i < kEaseCount; ++i) {
@@ -778,7 +809,7 @@ TEST(TweenEase, OutMirrorsInAndInOutIsPointSymmetric) {
 
 TEST(TweenCurve, HermiteBetweenKeysHeldOutside) {
     const AnimationCurve smooth{{1.0f, 1.0f}, {0.0f, 0.0f}};  // sorted on construction, flat tangents
-    EXPECT_FLOAT_EQ(smooth.Evaluate(0.25f), 0.15625f);       // 3t² - 2t³
+    EXPECT_FLOAT_EQ(smooth.Evaluate(0.25f), 0.15625f);        // 3t² - 2t³
     EXPECT_FLOAT_EQ(smooth.Evaluate(0.5f), 0.5f);
     EXPECT_EQ(smooth.Evaluate(-1.0f), 0.0f);
     EXPECT_EQ(smooth.Evaluate(2.0f), 1.0f);
