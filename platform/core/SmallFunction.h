@@ -90,15 +90,8 @@ public:
         _manage = nullptr;
     }
 
-    /// Replaces the stored callable with one made from `f` in place. Unlike assigning a
-    /// SmallFunction, this copies no buffer: only the callable's own bytes are written.
-    template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, SmallFunction> &&
-             std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) void Emplace(F&& f) {
-        Reset();
-        Construct(std::forward<F>(f));
-    }
-    /// Emplace for a function that is empty now: there is nothing to destroy first.
+    /// Makes the callable from `f` in place in this function, which must be empty. Unlike
+    /// assigning a SmallFunction, this copies no buffer: only the callable's own bytes are written.
     template <class F>
     requires(!std::is_same_v<std::remove_cvref_t<F>, SmallFunction> &&
              std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) void EmplaceIntoEmpty(F&& f) {

@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -874,6 +875,39 @@ TEST(TweenSmallFunction, HoldsMoveOnlyCallablesAndDestroysEachOnce) {
     int (*none)(int) = nullptr;
     EXPECT_FALSE(SmallFunction<int(int)>(none));
     static_assert(sizeof(SmallFunction<void(), 48>) == 64);
+}
+
+TEST(TweenSmallFunction, ASmallCallableCrossesAsWordsAndIsMadeInPlace) {
+    using F = SmallFunction<int(int)>;
+    const int base = 40;
+    const short step = 2;
+    auto add = [base, step](int x) { return base + step * x; };  // 8 bytes with padding
+    static_assert(F::kFitsWords<decltype(add)>);
+    static_assert(!F::kFitsWords<std::function<int(int)>>);
+    F f;
+    f.AdoptWords(F::InvokerOf<decltype(add)>(), F::WordsOf(add));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f(1), 42);
+    F g = std::move(f);  // moves like any trivially copyable callable
+    EXPECT_EQ(g(3), 46);
+    int destroyed = 0;
+    struct Counted {
+        int* destroyed;
+        std::unique_ptr<int> alive = std::make_unique<int>(0);
+        explicit Counted(int* d) : destroyed(d) {}
+        Counted(Counted&&) noexcept = default;
+        ~Counted() {
+            if (alive) ++*destroyed;
+        }
+        int operator()(int x) const { return x; }
+    };
+    {
+        F h;
+        h.EmplaceIntoEmpty(Counted(&destroyed));
+        EXPECT_EQ(destroyed, 0) << "moved in, the temporary holds nothing";
+        EXPECT_EQ(h(5), 5);
+    }
+    EXPECT_EQ(destroyed, 1);
 }
 
 }  // namespace
