@@ -194,7 +194,6 @@ TEST_F(FlyMoneyViewTest, EachAdditionFliesItsCoinsToTheIconWhereTheyCountAndTap)
             lastLanding = std::max(lastLanding, f.lands);
         }
         // The number rises exactly as coins land: the default share each, the remainder once.
-        std::map<int, int> landedShares;
         int remainders = 0;
         for (auto [frame, n] : landings) {
             const int rise = w.rises.count(frame) ? w.rises.at(frame) : 0;
@@ -205,7 +204,7 @@ TEST_F(FlyMoneyViewTest, EachAdditionFliesItsCoinsToTheIconWhereTheyCountAndTap)
                       std::vector{HapticPreset::LightImpact})
                 << "one light tap in frame " << frame;
         }
-        EXPECT_LE(remainders, 1);
+        EXPECT_EQ(remainders, c.lastCoin != c.perCoin ? 1 : 0);
         EXPECT_EQ(w.rises.size(), landings.size()) << "the number moves only when coins land";
         EXPECT_EQ(w.haptics.size(), landings.size());
         EXPECT_EQ(view->CurrentMoneyViewValue(), before + c.amount);
