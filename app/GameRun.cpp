@@ -1,14 +1,14 @@
 #include "app/GameRun.h"
 
 #include "flow/base/LaunchOptions.h"
-#include "platform/device/DeviceFiles.h"
-#include "platform/core/Log.h"
-#include "platform/device/Prefs.h"
-#include "platform/core/Random.h"
-#include "platform/content/SceneManager.h"
-#include "platform/render/Screen.h"
 #include "platform/canvas/ScriptedInput.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/device/DeviceFiles.h"
+#include "platform/device/Prefs.h"
+#include "platform/render/Screen.h"
 
 #include <fstream>
 #include <system_error>

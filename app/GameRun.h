@@ -8,17 +8,17 @@
 
 struct RunOptions {
     bool headless = false;
-    int frames = 600;                // 0: the run starts and stops before the first frame
+    int frames = 600;  // 0: the run starts and stops before the first frame
     float dt = 1.0f / 60.0f;
     std::uint64_t seed = 0;
-    std::filesystem::path dataDir;   // empty: the default data folder
-    std::filesystem::path assetsDir; // empty: the folder the build was configured with
-    std::filesystem::path sceneFile; // empty: the build list from index 0
-    std::filesystem::path inputFile; // empty: no scripted input
-    int screenWidth = 1080;          // pixels
+    std::filesystem::path dataDir;    // empty: the default data folder
+    std::filesystem::path assetsDir;  // empty: the folder the build was configured with
+    std::filesystem::path sceneFile;  // empty: the build list from index 0
+    std::filesystem::path inputFile;  // empty: no scripted input
+    int screenWidth = 1080;           // pixels
     int screenHeight = 1920;
-    bool devPanel = false;           // the developer panel's switch, for this run
-    bool sceneLevels = false;        // scene-based levels instead of level templates, for this run
+    bool devPanel = false;     // the developer panel's switch, for this run
+    bool sceneLevels = false;  // scene-based levels instead of level templates, for this run
 };
 
 /// Creates the data folder when missing and checks that it can be written.

@@ -2,8 +2,8 @@
 
 #include "app/CommandLine.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cmath>
@@ -22,10 +22,18 @@ std::string Escape(std::string_view s) {
     out.reserve(s.size());
     for (char c : s) {
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c; break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;
@@ -33,18 +41,24 @@ std::string Escape(std::string_view s) {
 
 std::string_view TypeName(Prefs::Type type) {
     switch (type) {
-    case Prefs::Type::Int: return "int";
-    case Prefs::Type::Float: return "float";
-    case Prefs::Type::String: return "string";
+        case Prefs::Type::Int:
+            return "int";
+        case Prefs::Type::Float:
+            return "float";
+        case Prefs::Type::String:
+            return "string";
     }
     return "?";
 }
 
 std::string FormatValue(const Prefs::Entry& e) {
     switch (e.type) {
-    case Prefs::Type::Int: return fmt::format("{}", e.i);
-    case Prefs::Type::Float: return fmt::format("{}", e.f);  // shortest form that reads back exactly
-    case Prefs::Type::String: return Escape(e.s);
+        case Prefs::Type::Int:
+            return fmt::format("{}", e.i);
+        case Prefs::Type::Float:
+            return fmt::format("{}", e.f);  // shortest form that reads back exactly
+        case Prefs::Type::String:
+            return Escape(e.s);
     }
     return {};
 }
@@ -56,11 +70,9 @@ std::optional<Prefs::Entry> FindEntry(const Prefs& prefs, std::string_view key) 
     return std::nullopt;
 }
 
-bool Arity(std::string_view command, std::size_t got, std::size_t want, std::string_view shape,
-           std::ostream& err) {
+bool Arity(std::string_view command, std::size_t got, std::size_t want, std::string_view shape, std::ostream& err) {
     if (got == want) return true;
-    err << fmt::format("prefs {}: expected {}, got {} word{}\n{}\n", command, shape, got, got == 1 ? "" : "s",
-                       kUsage);
+    err << fmt::format("prefs {}: expected {}, got {} word{}\n{}\n", command, shape, got, got == 1 ? "" : "s", kUsage);
     return false;
 }
 
@@ -133,9 +145,15 @@ int RunPrefsCommand(Prefs& prefs, const std::vector<std::string>& args, std::ost
             return 2;
         }
         switch (e.type) {
-        case Prefs::Type::Int: prefs.SetInt(key, e.i); break;
-        case Prefs::Type::Float: prefs.SetFloat(key, e.f); break;
-        case Prefs::Type::String: prefs.SetString(key, e.s); break;
+            case Prefs::Type::Int:
+                prefs.SetInt(key, e.i);
+                break;
+            case Prefs::Type::Float:
+                prefs.SetFloat(key, e.f);
+                break;
+            case Prefs::Type::String:
+                prefs.SetString(key, e.s);
+                break;
         }
         return Saved(prefs, err);
     }

@@ -3,8 +3,8 @@
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
 #include "app/PrefsCommand.h"
-#include "platform/device/DeviceFiles.h"
 #include "platform/core/Log.h"
+#include "platform/device/DeviceFiles.h"
 #include "platform/device/Prefs.h"
 
 #include <CLI/CLI.hpp>
@@ -24,7 +24,8 @@ std::optional<std::string> TakeDataDir(std::vector<std::string>& words, std::str
         if (w == "--data-dir") {
             if (i + 1 >= words.size()) return std::string("--data-dir needs a folder");
             dataDir = words[i + 1];
-            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i), words.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
+                        words.begin() + static_cast<std::ptrdiff_t>(i) + 2);
             found = true;
             return std::nullopt;
         }
@@ -78,10 +79,12 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
     app.add_option("--assets", assetsDir, "Folder holding the game's assets")->type_name("DIR");
     app.add_option("--scene", sceneFile, "Run this scene file instead of the build list")->type_name("FILE");
-    app.add_option("--input", inputFile, "Play the input in this file of JSON lines (headless runs)")->type_name("FILE");
+    app.add_option("--input", inputFile, "Play the input in this file of JSON lines (headless runs)")
+        ->type_name("FILE");
     app.add_option("--screen", screen, "Screen size in pixels, WIDTHxHEIGHT (default 1080x1920)")->type_name("WxH");
     app.add_flag("--dev-panel", options.devPanel, "Switch the in-game developer panel on for this run");
-    app.add_flag("--scene-levels", options.sceneLevels, "Load levels as scenes instead of level templates for this run");
+    app.add_flag("--scene-levels", options.sceneLevels,
+                 "Load levels as scenes instead of level templates for this run");
 
     std::vector<std::string> prefsWords;
     CLI::App* prefs = AddPrefsSubcommand(app, prefsWords);

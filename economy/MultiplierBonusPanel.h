@@ -8,13 +8,13 @@
 // level-editing tools, and gameplay never calls them.
 
 #include "economy/MultipierBonusData.h"
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
-#include "platform/tween/Ease.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
 
 #include <glm/glm.hpp>

@@ -3,10 +3,10 @@
 #include "flow/levels/LevelManagerController.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/EventSystem.h"
-#include "platform/core/Log.h"
-#include "platform/device/Prefs.h"
 #include "platform/content/SceneManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/device/Prefs.h"
 
 #include <benchmark/benchmark.h>
 

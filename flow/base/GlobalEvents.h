@@ -14,10 +14,12 @@
 #include <utility>
 #include <vector>
 
-template <class T = void> class GlobalEvents;
+template <class T = void>
+class GlobalEvents;
 
 /// The base every channel shares.
-template <> class GlobalEvents<void> {
+template <>
+class GlobalEvents<void> {
 public:
     virtual ~GlobalEvents() = default;
     /// Ends every subscription to the channel.
@@ -46,7 +48,8 @@ private:
     static std::vector<GlobalEvents<>*> globalEvents;
 };
 
-template <class T> class GlobalEvents : public GlobalEvents<> {
+template <class T>
+class GlobalEvents : public GlobalEvents<> {
 public:
     using Handler = std::function<void(T)>;
 

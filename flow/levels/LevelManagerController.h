@@ -6,8 +6,8 @@
 #include "flow/levels/LevelManagerBaseType.h"
 #include "flow/levels/PrefabBasedLevelManager.h"
 #include "flow/levels/SceneBasedLevelManager.h"
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 class LevelManagerController : public platform::Component {

@@ -84,7 +84,8 @@ bool Canvas::Pose::Matches(const Transform& t) const {
     const glm::quat r = t.LocalRotation();
     const auto b = [](float f) { return std::bit_cast<std::uint32_t>(f); };
     return ((b(p.x) ^ bits[0]) | (b(p.y) ^ bits[1]) | (b(p.z) ^ bits[2]) | (b(r.x) ^ bits[3]) | (b(r.y) ^ bits[4]) |
-            (b(r.z) ^ bits[5]) | (b(r.w) ^ bits[6]) | (b(s.x) ^ bits[7]) | (b(s.y) ^ bits[8]) | (b(s.z) ^ bits[9])) == 0;
+            (b(r.z) ^ bits[5]) | (b(r.w) ^ bits[6]) | (b(s.x) ^ bits[7]) | (b(s.y) ^ bits[8]) | (b(s.z) ^ bits[9])) ==
+           0;
 }
 
 void Canvas::NotePinned(const Transform& t) const {
@@ -174,8 +175,8 @@ void Canvas::RefreshIfScreenChanged() {
     // last layout, and the tree was laid out for this scale version (so this screen size).
     if (const RectTransform* rect = Rect(); rect && rect->_canvas == this && !IsDestroyed()) {
         const Transform& t = GetObject().GetTransform();
-        if (t.Parent() == rect->_parentTransform && rect->_linkEpoch == RectTransform::_lifeEpoch && !rect->_parentRect &&
-            RootLayoutStands(*rect, t) &&
+        if (t.Parent() == rect->_parentTransform && rect->_linkEpoch == RectTransform::_lifeEpoch &&
+            !rect->_parentRect && RootLayoutStands(*rect, t) &&
             (_renderMode != CanvasRenderMode::ScreenSpaceOverlay || _laidOutScale == _scaleVersion))
             return;
     }

@@ -18,9 +18,9 @@
 // scale version that the scale setters renew, and the local transforms of the canvas and its
 // ancestors against those the layout left (moved by hand, it is placed over the screen again).
 
-#include "platform/core/Component.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/render/Screen.h"
 
 #include <glm/glm.hpp>

@@ -1,18 +1,18 @@
 #include "platform/canvas/EventSystem.h"
 
-#include "platform/render/Camera.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasGroup.h"
-#include "platform/physics/Collider.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Input.h"
-#include "platform/physics/Physics.h"
 #include "platform/canvas/PointerEventData.h"
 #include "platform/canvas/RectTransform.h"
-#include "platform/core/SceneObject.h"
 #include "platform/canvas/Text.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 
 #include <algorithm>
 #include <typeinfo>

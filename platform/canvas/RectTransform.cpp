@@ -1,8 +1,8 @@
 #include "platform/canvas/RectTransform.h"
 
-#include "platform/render/Camera.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 
 #include <glm/gtc/quaternion.hpp>

@@ -1,13 +1,13 @@
 #include "platform/canvas/ScriptedInput.h"
 
-#include "platform/content/FieldReader.h"
-#include "platform/render/Camera.h"
 #include "platform/canvas/Input.h"
-#include "platform/core/Log.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/content/FieldReader.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -143,7 +143,8 @@ const void* Assets::LoadDataByType(const DataAssetType& type) {
     DataIndex found;
     for (auto& f : Index())
         if (f->type == type.name) found.push_back(f);
-    if (found.empty()) throw AssetError(fmt::format("no {} data asset in {}", type.name, Key(AssetState().root / "data")));
+    if (found.empty())
+        throw AssetError(fmt::format("no {} data asset in {}", type.name, Key(AssetState().root / "data")));
     if (found.size() > 1) {
         std::string files;
         for (auto& f : found) files += (files.empty() ? "" : ", ") + f->file;

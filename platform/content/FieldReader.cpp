@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cxxabi.h>
 #include <cmath>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -43,7 +43,8 @@ bool ReadBool(const nlohmann::json& j, const ReadContext& ctx, const std::string
 std::int64_t ReadInteger(const nlohmann::json& j, const ReadContext& ctx, const std::string& path) {
     if (j.is_number_unsigned()) {
         auto v = j.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) ctx.Fail(path, fmt::format("{} is too large", v));
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            ctx.Fail(path, fmt::format("{} is too large", v));
         return static_cast<std::int64_t>(v);
     }
     if (!j.is_number_integer()) ctx.Fail(path, fmt::format("expected an integer, got {}", JsonTypeName(j)));
@@ -97,7 +98,8 @@ const RefTarget* ReadRef(const nlohmann::json& j, const ReadContext& ctx, const 
     auto id = ReadTagged(j, "ref", ctx, path);
     const RefTarget* target = ctx.FindRef(id);
     if (!target)
-        ctx.Fail(PathKey(path, "ref"), fmt::format("no object or component has the id \"{}\" in this file", Excerpt(id)));
+        ctx.Fail(PathKey(path, "ref"),
+                 fmt::format("no object or component has the id \"{}\" in this file", Excerpt(id)));
     return target;
 }
 
@@ -138,8 +140,8 @@ std::string ReadTextFile(const std::filesystem::path& file) {
     if (plain) in.open(file, std::ios::binary);
     if (!in.is_open()) {
         const char* why = !std::filesystem::exists(file, ec) ? "no such file"
-                          : !plain                          ? "is not a file"
-                                                            : "cannot be read";
+                          : !plain                           ? "is not a file"
+                                                             : "cannot be read";
         throw AssetError(fmt::format("{}: {}", Excerpt(file.generic_string(), 256), why));
     }
     std::ostringstream text;
@@ -175,17 +177,22 @@ std::string LineAndColumn(std::string_view text, std::size_t offset) {
 }
 
 // Calls `visit(offset)` for each byte outside strings until it returns true; gives that offset.
-template <class F> std::optional<std::size_t> ScanOutsideStrings(std::string_view text, F visit) {
+template <class F>
+std::optional<std::size_t> ScanOutsideStrings(std::string_view text, F visit) {
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
-        else if (visit(i)) return i;
+        if (c == '"')
+            inString = true;
+        else if (visit(i))
+            return i;
     }
     return std::nullopt;
 }
@@ -203,7 +210,9 @@ std::optional<std::size_t> TooDeep(std::string_view text, std::size_t limit) {
 
 // The first number that a double cannot hold (the library names it, but not where it is).
 std::optional<std::size_t> OverflowingNumber(std::string_view text, std::string& token) {
-    auto inNumber = [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; };
+    auto inNumber = [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    };
     std::size_t skipTo = 0;
     return ScanOutsideStrings(text, [&](std::size_t i) {
         if (i < skipTo || !(text[i] == '-' || (text[i] >= '0' && text[i] <= '9'))) return false;

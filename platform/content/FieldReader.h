@@ -81,8 +81,7 @@ glm::vec4 ReadNumbers(const nlohmann::json& j, int count, const ReadContext& ctx
 /// `{"ref": id}` → what the id names; JSON null → nullptr.
 const RefTarget* ReadRef(const nlohmann::json& j, const ReadContext& ctx, const std::string& path);
 /// `{"<key>": "text"}` → the text; JSON null → empty.
-std::string ReadTagged(const nlohmann::json& j, std::string_view key, const ReadContext& ctx,
-                       const std::string& path);
+std::string ReadTagged(const nlohmann::json& j, std::string_view key, const ReadContext& ctx, const std::string& path);
 /// Fails on any key of object `j` that is not in `allowed`.
 void CheckKeys(const nlohmann::json& j, std::initializer_list<std::string_view> allowed, const ReadContext& ctx,
                const std::string& path);

@@ -2,10 +2,10 @@
 
 #include "platform/content/Assets.h"
 #include "platform/content/FieldReader.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
 #include "platform/core/World.h"
 
 #include <fmt/format.h>
@@ -83,7 +83,8 @@ struct SceneManager::State {
             const json& list = j["scenes"];
             if (!list.is_array()) ctx.Fail("scenes", fmt::format("expected an array, got {}", JsonTypeName(list)));
             std::vector<std::string> paths;
-            for (std::size_t i = 0; i < list.size(); ++i) paths.push_back(ReadString(list[i], ctx, PathIndex("scenes", i)));
+            for (std::size_t i = 0; i < list.size(); ++i)
+                paths.push_back(ReadString(list[i], ctx, PathIndex("scenes", i)));
             scenes = std::move(paths);
         } catch (const AssetError& e) {
             Log::Error(e.what());
@@ -196,15 +197,18 @@ int SceneManager::BuildIndexByScenePath(std::string_view scenePath) const {
 
 bool SceneManager::LoadScene(int buildIndex) {
     if (!_state->InList(buildIndex, "LoadScene")) return false;
-    _state->loads.push_back(
-        {(_state->root / _state->scenes[static_cast<std::size_t>(buildIndex)]).string(), buildIndex, false, nullptr, {}});
+    _state->loads.push_back({(_state->root / _state->scenes[static_cast<std::size_t>(buildIndex)]).string(),
+                             buildIndex,
+                             false,
+                             nullptr,
+                             {}});
     return true;
 }
 
 bool SceneManager::LoadSceneFile(const std::filesystem::path& file) {
     std::error_code ec;
     // Normalised now: the load happens later, when the working directory may have changed.
-    const fs::path resolved = (file.is_absolute()               ? file
+    const fs::path resolved = (file.is_absolute()              ? file
                                : fs::is_regular_file(file, ec) ? fs::absolute(file, ec)
                                                                : _state->root / file)
                                   .lexically_normal();
@@ -214,7 +218,8 @@ bool SceneManager::LoadSceneFile(const std::filesystem::path& file) {
     }
     int buildIndex = -1;
     for (std::size_t i = 0; i < _state->scenes.size() && buildIndex < 0; ++i)
-        if (ScenePathKey(fs::absolute(_state->root / _state->scenes[i], ec)) == ScenePathKey(fs::absolute(resolved, ec)))
+        if (ScenePathKey(fs::absolute(_state->root / _state->scenes[i], ec)) ==
+            ScenePathKey(fs::absolute(resolved, ec)))
             buildIndex = static_cast<int>(i);
     _state->loads.push_back({resolved.string(), buildIndex, false, nullptr, {}});
     return true;

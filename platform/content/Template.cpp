@@ -166,7 +166,10 @@ void TreeCompiler::DeclareComponent(const json& entry, const std::string& path, 
     types.push_back(type);
     if (const json* id = Member(entry, "id"))
         DeclareId(*id, PathKey(path, "id"),
-                  {true, static_cast<int>(index), {type}, fmt::format("component {} on \"{}\"", type->name, Excerpt(objectName))});
+                  {true,
+                   static_cast<int>(index),
+                   {type},
+                   fmt::format("component {} on \"{}\"", type->name, Excerpt(objectName))});
     if (const json* fields = Member(entry, "fields")) _pending.push_back({index, fields, PathKey(path, "fields")});
 }
 
@@ -193,7 +196,8 @@ SceneObject* ObjectTree::Build(World& world, Transform* parent, Scene* scene, st
     for (std::size_t i = 0; i < _objects.size(); ++i) {
         const ObjectRecord& r = _objects[i];
         Transform* under = r.parent >= 0 ? &objects[static_cast<std::size_t>(r.parent)]->GetTransform() : parent;
-        SceneObject& o = r.nested ? r.nested->Build(world, under, scene) : world.CreateObjectForBuild(r.name, under, scene);
+        SceneObject& o =
+            r.nested ? r.nested->Build(world, under, scene) : world.CreateObjectForBuild(r.name, under, scene);
         // Only what the file sets: the rest is the object's default, or the nested template's value.
         const std::uint8_t set = r.overrides;
         if (r.nested && (set & kName)) o.SetName(r.name);

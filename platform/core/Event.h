@@ -1,7 +1,9 @@
 #pragma once
-// Event<Args...>: a list of callbacks. Subscribing returns a Connection; a handler may subscribe
-// or unsubscribe (itself or others) while the event is being raised: handlers added during a raise
-// are first called by the next raise, handlers removed during a raise are not called after removal.
+// Event<Args...>: a list of callbacks. Subscribing returns a Connection; a handler may subscribe,
+// unsubscribe (itself or others) or clear the event while it is being raised: handlers added during
+// a raise are first called by the next raise, handlers removed during a raise are not called after
+// removal. The handler array never changes shape during a raise (additions wait in a list of their
+// own, removals leave holes), so a running handler is never moved or destroyed.
 
 #include <cstdint>
 #include <functional>
@@ -55,7 +57,8 @@ private:
     Connection _c;
 };
 
-template <class... Args> class Event {
+template <class... Args>
+class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
@@ -64,8 +67,14 @@ public:
     Event& operator=(const Event&) = delete;
 
     Connection Subscribe(Handler handler) {
-        auto id = ++_core->nextId;
-        _core->slots.push_back({id, std::move(handler)});
+        Core& c = *_core;
+        auto id = ++c.nextId;
+        if (c.raising) {
+            c.added.push_back({id, std::move(handler)});
+            c.dirty = true;
+        } else {
+            c.slots.push_back({id, std::move(handler)});
+        }
         return Connection(_core, id);
     }
     void Unsubscribe(Connection& connection) { connection.Disconnect(); }
@@ -75,29 +84,31 @@ public:
         if (c.slots.empty()) return;
         // Keep the core alive even if the owner of the event is destroyed by a handler.
         auto keep = _core;
-        const std::size_t n = c.slots.size();
-        ++c.raising;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (c.slots[i].id != 0) c.slots[i].fn(args...);
-        }
-        if (--c.raising == 0 && c.holes) c.Compact();
+        struct Raising {
+            Core& c;
+            explicit Raising(Core& core) : c(core) { ++c.raising; }
+            ~Raising() {
+                if (--c.raising == 0 && c.dirty) c.Settle();
+            }
+        } raising(c);
+        for (const Slot& s : c.slots)
+            if (s.id != 0) s.fn(args...);
     }
     void operator()(Args... args) const { Raise(args...); }
 
-    bool HasSubscribers() const {
-        for (auto& s : _core->slots)
-            if (s.id != 0) return true;
-        return false;
-    }
+    bool HasSubscribers() const { return SubscriberCount() != 0; }
     std::size_t SubscriberCount() const {
         std::size_t n = 0;
         for (auto& s : _core->slots) n += s.id != 0;
+        for (auto& s : _core->added) n += s.id != 0;
         return n;
     }
     void Clear() {
-        for (auto& s : _core->slots) s.id = 0;
-        _core->holes = true;
-        if (_core->raising == 0) _core->Compact();
+        Core& c = *_core;
+        for (auto& s : c.slots) s.id = 0;
+        for (auto& s : c.added) s.id = 0;
+        c.dirty = true;
+        if (c.raising == 0) c.Settle();
     }
 
 private:
@@ -107,22 +118,31 @@ private:
     };
     struct Core final : EventCoreBase {
         std::vector<Slot> slots;
+        std::vector<Slot> added;  // subscribed during a raise, joining `slots` when it ends
         std::uint64_t nextId = 0;
         int raising = 0;
-        bool holes = false;
+        bool dirty = false;  // holes in `slots` or entries in `added`
         void Remove(std::uint64_t id) override {
-            for (auto& s : slots) {
-                if (s.id == id) {
-                    s.id = 0;
-                    holes = true;
-                    break;
-                }
-            }
-            if (raising == 0 && holes) Compact();
+            for (auto* list : {&slots, &added})
+                for (auto& s : *list)
+                    if (s.id == id) {
+                        s.id = 0;
+                        dirty = true;
+                        if (raising == 0) Settle();
+                        return;
+                    }
         }
-        void Compact() {
-            std::erase_if(slots, [](const Slot& s) { return s.id == 0; });
-            holes = false;
+        /// Outside a raise: drops the holes and appends the handlers added during it.
+        void Settle() {
+            ++raising;  // a handler's destructor that subscribes or unsubscribes only queues or marks
+            while (dirty) {
+                dirty = false;
+                std::erase_if(slots, [](const Slot& s) { return s.id == 0; });
+                for (std::size_t i = 0; i < added.size(); ++i)
+                    if (added[i].id != 0) slots.push_back(std::move(added[i]));
+                added.clear();
+            }
+            --raising;
         }
     };
     std::shared_ptr<Core> _core;

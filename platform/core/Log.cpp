@@ -29,9 +29,12 @@ LogState& State() {
 
 std::string_view Prefix(LogLevel level) {
     switch (level) {
-    case LogLevel::Warning: return "warning: ";
-    case LogLevel::Error: return "error: ";
-    case LogLevel::Info: break;
+        case LogLevel::Warning:
+            return "warning: ";
+        case LogLevel::Error:
+            return "error: ";
+        case LogLevel::Info:
+            break;
     }
     return "";
 }
@@ -80,7 +83,9 @@ double Log::ClockTime() { return State().time; }
 class FileLogSink::File {
 public:
     File(const std::filesystem::path& file, std::size_t maxBytes)
-        : _path(file), _previous(file.string() + ".1"), _maxBytes(maxBytes),
+        : _path(file),
+          _previous(file.string() + ".1"),
+          _maxBytes(maxBytes),
           _format(std::make_unique<spdlog::pattern_formatter>(spdlog::pattern_time_type::utc, "\n")) {
         _format->add_flag<LogFrameFlag>('N').add_flag<LogGameTimeFlag>('G').set_pattern("[%N] [%G] %v");
         std::error_code ec;
@@ -107,7 +112,9 @@ private:
         _out.close();
         std::error_code ec;
         std::filesystem::rename(_path, _previous, ec);
-        if (ec) throw std::runtime_error(fmt::format("cannot move it to {}: {}", _previous.filename().string(), ec.message()));
+        if (ec)
+            throw std::runtime_error(
+                fmt::format("cannot move it to {}: {}", _previous.filename().string(), ec.message()));
         _out.open(_path.string(), true);
         _size = 0;
     }
@@ -174,14 +181,13 @@ void CaptureLog::Write(LogLevel level, std::string_view message, std::string_vie
 }
 
 int CaptureLog::Count(std::string_view message) const {
-    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(),
-                                          [&](const Line& l) { return l.message == message; }));
+    return static_cast<int>(
+        std::count_if(_lines.begin(), _lines.end(), [&](const Line& l) { return l.message == message; }));
 }
 
 int CaptureLog::CountContaining(std::string_view part) const {
-    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const Line& l) {
-        return l.message.find(part) != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(),
+                                          [&](const Line& l) { return l.message.find(part) != std::string::npos; }));
 }
 
 }  // namespace platform

@@ -31,13 +31,16 @@ public:
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
 
-    template <class... A> static void Infof(fmt::format_string<A...> f, A&&... a) {
+    template <class... A>
+    static void Infof(fmt::format_string<A...> f, A&&... a) {
         Info(fmt::format(f, std::forward<A>(a)...));
     }
-    template <class... A> static void Warningf(fmt::format_string<A...> f, A&&... a) {
+    template <class... A>
+    static void Warningf(fmt::format_string<A...> f, A&&... a) {
         Warning(fmt::format(f, std::forward<A>(a)...));
     }
-    template <class... A> static void Errorf(fmt::format_string<A...> f, A&&... a) {
+    template <class... A>
+    static void Errorf(fmt::format_string<A...> f, A&&... a) {
         Error(fmt::format(f, std::forward<A>(a)...));
     }
 

@@ -1,5 +1,8 @@
 #include "platform/core/Object.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace platform {
 namespace {
 std::vector<std::uint32_t>& FreeSlots() {
@@ -40,5 +43,15 @@ void ObjectTable::Release(ObjectHandle handle) {
 }
 
 std::size_t ObjectTable::LiveCount() { return Live(); }
+
+void detail::DereferencedDeadRef(ObjectHandle handle) {
+    if (handle.slot == 0)
+        std::fprintf(stderr, "error: empty Ref dereferenced\n");
+    else
+        std::fprintf(stderr, "error: Ref dereferenced after its target was destroyed (slot %u, generation %u)\n",
+                     handle.slot, handle.generation);
+    std::fflush(stderr);
+    std::abort();
+}
 
 }  // namespace platform

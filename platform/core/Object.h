@@ -2,7 +2,9 @@
 // Base of everything a Ref<T> can point at. Each live object owns a slot in a global table
 // whose generation changes when the object goes, so a stale handle is detected, never followed.
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -13,6 +15,11 @@ struct ObjectHandle {
     friend bool operator==(const ObjectHandle&, const ObjectHandle&) = default;
     explicit operator bool() const { return slot != 0; }
 };
+
+namespace detail {
+/// Reports a dereference of an empty or stale Ref on standard error and aborts.
+[[noreturn]] void DereferencedDeadRef(ObjectHandle handle);
+}  // namespace detail
 
 class ObjectTable {
 public:
@@ -46,18 +53,19 @@ private:
 };
 
 /// A weak reference: reads as empty once its target is destroyed.
-template <class T> class Ref {
+template <class T>
+class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : _target(target), _handle(target ? target->Handle() : ObjectHandle{}) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return ObjectTable::IsAlive(_handle) ? _target : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    /// Dereferencing an empty or stale Ref is a bug: debug builds abort with a message saying which.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     ObjectHandle Handle() const { return _handle; }
     void Reset() { *this = Ref(); }
@@ -66,6 +74,13 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
 private:
+    T* Checked() const {
+#ifndef NDEBUG
+        if (!ObjectTable::IsAlive(_handle)) detail::DereferencedDeadRef(_handle);
+#endif
+        return Get();
+    }
+
     T* _target = nullptr;
     ObjectHandle _handle;
 };

@@ -40,7 +40,7 @@ void* AllocateRoutineFrame(std::size_t size) {
         return p;
     }
     list.reserve(64);
-    return ::operator new(c * kClass);
+    return ::operator new(c* kClass);
 }
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
@@ -80,7 +80,9 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     return p.scheduler->StartChild(p.slot, std::exchange(child, {}));
 }
 
-void WaitForSeconds::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitSeconds(h.promise().slot, seconds); }
+void WaitForSeconds::await_suspend(Routine::Handle h) const {
+    h.promise().scheduler->WaitSeconds(h.promise().slot, seconds);
+}
 void WaitForEndOfFrame::await_suspend(Routine::Handle h) const {
     h.promise().scheduler->WaitEndOfFrame(h.promise().slot);
 }

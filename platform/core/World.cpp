@@ -48,7 +48,11 @@ World& World::Current() {
 
 // Systems ----------------------------------------------------------------------------------------
 
-std::size_t World::NewSystemIndex() { return g_systemTypes++; }
+std::size_t World::NewSystemIndex() {
+    if (g_systemTypes == kMaxSystemTypes)
+        throw std::logic_error("World::System: more types of system than World::kMaxSystemTypes");
+    return ++g_systemTypes;
+}
 
 void World::BeginSystem(std::size_t index) {
     if (std::find(_systemsBeingMade.begin(), _systemsBeingMade.end(), index) != _systemsBeingMade.end())
@@ -59,7 +63,6 @@ void World::BeginSystem(std::size_t index) {
 void World::EndSystem(std::size_t index, void* system, void (*destroy)(void*)) {
     std::erase(_systemsBeingMade, index);
     if (!system) return;
-    if (index >= _systemSlots.size()) _systemSlots.resize(index + 1, nullptr);
     _systemSlots[index] = system;
     _systems.push_back({index, system, destroy});
 }
@@ -187,8 +190,7 @@ void World::DontDestroyOnLoad(SceneObject& object) {
 void World::MoveToScene(SceneObject& object, Scene& scene) {
     Scene& from = *object._scene;
     if (&from != &scene) {
-        auto it = std::find_if(from._objects.begin(), from._objects.end(),
-                               [&](auto& p) { return p.get() == &object; });
+        auto it = std::find_if(from._objects.begin(), from._objects.end(), [&](auto& p) { return p.get() == &object; });
         if (it != from._objects.end()) {
             scene._objects.push_back(std::move(*it));
             from._objects.erase(it);
@@ -222,11 +224,9 @@ void World::KillComponent(Component& c) {
         c.OnDeactivate();
     }
     c._destroyed = true;
-    if (c._startQueued) {
-        std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
-        std::replace(_startRun.begin(), _startRun.end(), &c, static_cast<Component*>(nullptr));
-        c._startQueued = false;
-    }
+    // Its entry in the start queue stays (RunStarts skips destroyed components) until its memory
+    // goes at the end of the frame: searching the queue for every destruction would cost more.
+    if (c._startQueued) _deadInStartQueue = true;
     if (c._created) c.OnDestroy();
     c.StopAllRoutines();
     c._subscriptions.clear();
@@ -371,7 +371,6 @@ void World::RunStarts() {
         _startRun.swap(_startQueue);
         for (std::size_t i = 0; i < _startRun.size(); ++i) {
             Component* c = _startRun[i];
-            if (!c) continue;
             c->_startQueued = false;
             if (c->_destroyed || c->_started) continue;
             if (!c->_active) continue;  // queued again when it next becomes active
@@ -385,16 +384,16 @@ void World::RunStarts() {
         const auto left = std::count_if(_startQueue.begin(), _startQueue.end(),
                                         [](Component* c) { return c && c->_active && !c->_started; });
         if (left > 0)
-            Log::Errorf("OnStart: {} component(s) still to start after {} rounds of starts in one frame (an OnStart "
-                        "adding components whose OnStart adds more?); they start next frame",
-                        left, kMaxStartRounds);
+            Log::Errorf(
+                "OnStart: {} component(s) still to start after {} rounds of starts in one frame (an OnStart "
+                "adding components whose OnStart adds more?); they start next frame",
+                left, kMaxStartRounds);
     }
 }
 
 namespace {
 template <class Call>
-void Dispatch(std::vector<Component*>& list, bool& holes, std::uint8_t hook, std::int32_t Component::*slot,
-              Call call) {
+void Dispatch(std::vector<Component*>& list, bool& holes, std::uint8_t hook, std::int32_t Component::*slot, Call call) {
     constexpr std::size_t kAhead = 8;  // components are scattered on the heap: fetch ahead of the calls
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + kAhead < list.size() && list[i + kAhead]) {
@@ -426,8 +425,7 @@ void Dispatch(std::vector<Component*>& list, bool& holes, std::uint8_t hook, std
 }  // namespace
 
 void World::RunUpdates() {
-    Dispatch(_updates, _updateHoles, Component::kUpdate, &Component::_updateSlot,
-             [](Component* c) { c->OnUpdate(); });
+    Dispatch(_updates, _updateHoles, Component::kUpdate, &Component::_updateSlot, [](Component* c) { c->OnUpdate(); });
 }
 
 void World::RunAfterUpdates() {
@@ -455,6 +453,10 @@ void World::RunDeferredDestruction() {
         for (auto* s : scenes) UnloadSceneNow(*s);
     }
 
+    if (_deadInStartQueue) {
+        std::erase_if(_startQueue, [](Component* c) { return c->_destroyed; });
+        _deadInStartQueue = false;
+    }
     for (auto* o : _objectsWithDeadComponents) {
         auto& v = o->_components;
         for (auto& c : v)

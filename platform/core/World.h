@@ -27,7 +27,7 @@ enum class Phase {
     FrameStart,  ///< before anything else (pending scene loads)
     FixedStep,   ///< once per physics step
     Input,
-    Tweens,      ///< after the routines waiting for a frame or for seconds
+    Tweens,  ///< after the routines waiting for a frame or for seconds
     Animators,
     Navigation,
     Render,
@@ -91,7 +91,8 @@ public:
     void DontDestroyOnLoad(SceneObject& object);
 
     /// First object of type T among the loaded scenes, in scene load order then creation order.
-    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
         for (Scene* s : LoadedScenes())
             for (auto& o : s->Objects()) {
                 if (o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
@@ -99,7 +100,8 @@ public:
             }
         return nullptr;
     }
-    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Scene* s : LoadedScenes())
             for (auto& o : s->Objects()) {
@@ -141,17 +143,19 @@ public:
     // destroyed.
 
     /// The world's T, made now if it has none.
-    template <class T> T& System() {
-        const std::size_t i = SystemIndex<T>();
-        if (i < _systemSlots.size() && _systemSlots[i]) [[likely]]
-            return *static_cast<T*>(_systemSlots[i]);
-        return MakeSystem<T>(i);
+    template <class T>
+    T& System() {
+        if (T* found = FindSystem<T>()) [[likely]]
+            return *found;
+        return MakeSystem<T>();
     }
     /// The world's T, or nullptr when it has none (never makes one).
-    template <class T> T* FindSystem() const {
-        const std::size_t i = SystemIndex<T>();
-        return i < _systemSlots.size() ? static_cast<T*>(_systemSlots[i]) : nullptr;
+    template <class T>
+    T* FindSystem() const {
+        return static_cast<T*>(_systemSlots[SystemId<T>::index]);
     }
+    /// How many types of system a process may have.
+    static constexpr std::size_t kMaxSystemTypes = 63;
 
     /// Number of components whose OnUpdate the loop calls (for tests and benchmarks).
     std::size_t UpdateCount() const;
@@ -180,6 +184,7 @@ private:
 
     std::vector<Component*> _startQueue;
     std::vector<Component*> _startRun;
+    bool _deadInStartQueue = false;  // a component in _startQueue was destroyed
     std::vector<Component*> _updates;
     std::vector<Component*> _afterUpdates;
     bool _updateHoles = false;
@@ -195,17 +200,17 @@ private:
     std::vector<Scene*> _scenesWithDeadObjects;
     std::vector<std::unique_ptr<Scene>> _deadScenes;
 
-    // Systems: an index per type, given out on first use, with no type look-up on the way in.
-    template <class T> struct SystemId {
-        static inline std::size_t index = 0;  // 0: none yet; else the index + 1
+    // Systems: an index per type, given out when the first system of the type is made, so a
+    // look-up is two loads. Index 0 is the slot of every type that has none yet, and always empty.
+    template <class T>
+    struct SystemId {
+        static inline std::size_t index = 0;
     };
-    template <class T> static std::size_t SystemIndex() {
-        std::size_t& id = SystemId<T>::index;
-        if (id == 0) [[unlikely]] id = NewSystemIndex() + 1;
-        return id - 1;
-    }
     static std::size_t NewSystemIndex();
-    template <class T> [[gnu::noinline]] T& MakeSystem(std::size_t index) {
+    template <class T>
+    [[gnu::noinline]] T& MakeSystem() {
+        std::size_t& index = SystemId<T>::index;
+        if (index == 0) index = NewSystemIndex();
         BeginSystem(index);
         T* system = nullptr;
         try {
@@ -226,8 +231,8 @@ private:
         void* system;
         void (*destroy)(void*);
     };
-    std::vector<void*> _systemSlots;         // by system index; null: none
-    std::vector<OwnedSystem> _systems;       // in the order made
+    void* _systemSlots[kMaxSystemTypes + 1] = {};  // by system index; null: none
+    std::vector<OwnedSystem> _systems;             // in the order made
     std::vector<std::size_t> _systemsBeingMade;
 
     struct Hook {

@@ -28,9 +28,12 @@ constexpr int kPlayBusyMs = 200;
 
 int TypeCode(Prefs::Type type) {
     switch (type) {
-    case Prefs::Type::Int: return 0;
-    case Prefs::Type::Float: return 1;
-    case Prefs::Type::String: return 2;
+        case Prefs::Type::Int:
+            return 0;
+        case Prefs::Type::Float:
+            return 1;
+        case Prefs::Type::String:
+            return 2;
     }
     return 0;
 }
@@ -55,8 +58,10 @@ int Query(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& r
                                   : std::string());
         }
     }
-    if (rc != SQLITE_DONE) rc = sqlite3_extended_errcode(db);
-    else rc = SQLITE_OK;
+    if (rc != SQLITE_DONE)
+        rc = sqlite3_extended_errcode(db);
+    else
+        rc = SQLITE_OK;
     sqlite3_finalize(stmt);
     return rc;
 }
@@ -105,9 +110,12 @@ void SyncFolder(const std::filesystem::path& folder) {
 bool Prefs::Value::operator==(const Value& o) const {
     if (type != o.type) return false;
     switch (type) {
-    case Type::Int: return i == o.i;
-    case Type::Float: return std::bit_cast<std::uint32_t>(f) == std::bit_cast<std::uint32_t>(o.f);
-    case Type::String: return s == o.s;
+        case Type::Int:
+            return i == o.i;
+        case Type::Float:
+            return std::bit_cast<std::uint32_t>(f) == std::bit_cast<std::uint32_t>(o.f);
+        case Type::String:
+            return s == o.s;
     }
     return false;
 }
@@ -200,21 +208,25 @@ bool Prefs::Attach(int busyMs) {
 
 Prefs::Step Prefs::Failed(int rc, std::string_view doing, std::string& why) {
     switch (Primary(rc)) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return Step::Locked;
-    // The file is sound but cannot be used here: nothing to recover, nothing to move.
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-    case SQLITE_NOMEM:
-    case SQLITE_NOLFS:
-    case SQLITE_PROTOCOL:
-    case SQLITE_INTERRUPT:
-    case SQLITE_AUTH:
-        throw PrefsError(fmt::format("cannot {} preference store {}: {}", doing, _file.string(), sqlite3_errmsg(_db)));
-    default: why = sqlite3_errmsg(_db); return Step::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Step::Locked;
+        // The file is sound but cannot be used here: nothing to recover, nothing to move.
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+        case SQLITE_NOLFS:
+        case SQLITE_PROTOCOL:
+        case SQLITE_INTERRUPT:
+        case SQLITE_AUTH:
+            throw PrefsError(
+                fmt::format("cannot {} preference store {}: {}", doing, _file.string(), sqlite3_errmsg(_db)));
+        default:
+            why = sqlite3_errmsg(_db);
+            return Step::Damaged;
     }
 }
 
@@ -231,7 +243,8 @@ Prefs::Step Prefs::Check(std::string& why, bool& hasTable) {
         return Failed(rc, "read", why);
     hasTable = false;
     for (const auto& row : rows) {
-        if (row[0] == "table" && row[1] == "prefs") hasTable = true;
+        if (row[0] == "table" && row[1] == "prefs")
+            hasTable = true;
         else if (!(row[0] == "index" && row[1] == "sqlite_autoindex_prefs_1")) {
             why = fmt::format("unexpected {} \"{}\"", row[0], row[1]);
             return Step::Damaged;
@@ -287,9 +300,10 @@ void Prefs::Recover(const std::string& why, int busyMs) {
     for (const auto& [key, v] : _values) _dirty.insert(key);  // the new file holds none of them yet
 
     const auto n = fromCopy + fromFile;
-    Log::Warningf("prefs: preference store {} was damaged ({}); moved aside to {}; recovered {} key{} ({} from the "
-                  "last good copy, {} from the damaged file)",
-                  _file.string(), why, aside.string(), n, n == 1 ? "" : "s", fromCopy, fromFile);
+    Log::Warningf(
+        "prefs: preference store {} was damaged ({}); moved aside to {}; recovered {} key{} ({} from the "
+        "last good copy, {} from the damaged file)",
+        _file.string(), why, aside.string(), n, n == 1 ? "" : "s", fromCopy, fromFile);
 
     _recovering = true;
     try {
@@ -505,11 +519,15 @@ bool Prefs::Write(std::string& error) {
         sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(_upsert, 2, TypeCode(v.type));
         switch (v.type) {
-        case Type::Int: sqlite3_bind_int(_upsert, 3, v.i); break;
-        case Type::Float: sqlite3_bind_int64(_upsert, 3, std::bit_cast<std::uint32_t>(v.f)); break;
-        case Type::String:
-            sqlite3_bind_text(_upsert, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
-            break;
+            case Type::Int:
+                sqlite3_bind_int(_upsert, 3, v.i);
+                break;
+            case Type::Float:
+                sqlite3_bind_int64(_upsert, 3, std::bit_cast<std::uint32_t>(v.f));
+                break;
+            case Type::String:
+                sqlite3_bind_text(_upsert, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+                break;
         }
         ok = step(_upsert);
     }
@@ -529,8 +547,10 @@ void Prefs::Save() {
         bool written = false;
         try {
             // A file a lock kept from being brought into use at open is brought in first.
-            if (_ready || Attach(kPlayBusyMs)) written = Write(error);
-            else error = "the file is locked by another process";
+            if (_ready || Attach(kPlayBusyMs))
+                written = Write(error);
+            else
+                error = "the file is locked by another process";
         } catch (const PrefsError& e) {
             error = e.what();
         }

@@ -122,22 +122,22 @@ private:
     sqlite3_stmt* _deleteAll = nullptr;
 
     std::map<std::string, Value, std::less<>> _values;
-    std::set<std::string, std::less<>> _dirty;   // changed or deleted since the last save
+    std::set<std::string, std::less<>> _dirty;       // changed or deleted since the last save
     std::set<std::string, std::less<>> _unreadable;  // rows in the file that did not decode
-    bool _wipe = false;                          // DeleteAll() since the last save
-    bool _pendingSeen = false;                   // Tick() has seen the pending change
+    bool _wipe = false;                              // DeleteAll() since the last save
+    bool _pendingSeen = false;                       // Tick() has seen the pending change
     double _pendingSince = 0.0;
-    bool _failing = false;                       // the last save failed (logged once)
-    std::string _saveError;                      // why, while it does
-    bool _checked = false;                       // the file passed its checks and its rows are loaded
-    bool _ready = false;                         // ... and it is set up for writing
+    bool _failing = false;   // the last save failed (logged once)
+    std::string _saveError;  // why, while it does
+    bool _checked = false;   // the file passed its checks and its rows are loaded
+    bool _ready = false;     // ... and it is set up for writing
     bool _recovering = false;
-    double _now = 0.0;                           // the game time Tick() saw last
-    bool _copyPlanned = false;                   // _copyDueAt is set
-    double _copyDueAt = 0.0;                     // game time the last-good copy is next refreshed at
-    bool _copied = false;                        // it was refreshed in this run
+    double _now = 0.0;          // the game time Tick() saw last
+    bool _copyPlanned = false;  // _copyDueAt is set
+    double _copyDueAt = 0.0;    // game time the last-good copy is next refreshed at
+    bool _copied = false;       // it was refreshed in this run
     double _copiedAt = 0.0;
-    bool _copyFailing = false;                   // the last refresh failed (logged once)
+    bool _copyFailing = false;  // the last refresh failed (logged once)
 };
 
 }  // namespace platform

@@ -24,9 +24,12 @@ bool WriteProbeFile(const std::filesystem::path& file, std::span<const std::uint
 bool SameEntry(const Prefs::Entry& a, const Prefs::Entry& b) {
     if (a.key != b.key || a.type != b.type) return false;
     switch (a.type) {
-    case Prefs::Type::Int: return a.i == b.i;
-    case Prefs::Type::Float: return std::bit_cast<std::uint32_t>(a.f) == std::bit_cast<std::uint32_t>(b.f);
-    case Prefs::Type::String: return a.s == b.s;
+        case Prefs::Type::Int:
+            return a.i == b.i;
+        case Prefs::Type::Float:
+            return std::bit_cast<std::uint32_t>(a.f) == std::bit_cast<std::uint32_t>(b.f);
+        case Prefs::Type::String:
+            return a.s == b.s;
     }
     return false;
 }

@@ -310,7 +310,7 @@ private:
     int _ticks = 0;
     int _seeks = 0;
     int _lookUps = 0;
-    std::map<std::int64_t, Prefs::Entry> _found;                // by rowid
+    std::map<std::int64_t, Prefs::Entry> _found;               // by rowid
     std::vector<std::pair<std::int64_t, std::int64_t>> _gaps;  // [first, last) rowids to look up
 };
 

@@ -1,16 +1,17 @@
 #include "platform/navigation/NavigationWorld.h"
 
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavMeshSurface.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
 
 #include <algorithm>
 
 namespace platform {
 namespace {
 
-template <class T> void Erase(std::vector<T*>& list, T* item) {
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 

@@ -13,8 +13,8 @@
 // frame's time. A cross-fade asked for during a frame therefore has advanced by that frame's time
 // when the frame ends. Nothing here calls back into game code.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 #include <cstdint>
 #include <memory>

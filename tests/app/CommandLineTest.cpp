@@ -123,8 +123,8 @@ TEST_F(CommandLineTest, BadArgumentsAndUnusableFoldersAreReported) {
     }
     Result help = Game("--help");
     EXPECT_EQ(help.code, 0);
-    for (const char* option : {"--headless", "--frames", "--dt", "--seed", "--data-dir", "--assets", "--scene", "--dev-panel",
-                               "--scene-levels", "prefs"})
+    for (const char* option : {"--headless", "--frames", "--dt", "--seed", "--data-dir", "--assets", "--scene",
+                               "--dev-panel", "--scene-levels", "prefs"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -235,7 +235,8 @@ TEST_F(CommandLineTest, TheLogFileHoldsEachStandardErrorLinePrefixedByFrameAndGa
     // A run that logs information, warnings and errors: the build list of an empty assets folder.
     fs::create_directories(dir / "assets");
     const std::string demo = std::string(" --scene '") + CANDY_DEFAULT_ASSETS_DIR + "/scenes/Demo.json' ";
-    for (const std::string& args : {"--headless --frames 120 --seed 5" + demo, "--headless --frames 3 --assets '" + (dir / "assets").string() + "'"}) {
+    for (const std::string& args : {"--headless --frames 120 --seed 5" + demo,
+                                    "--headless --frames 3 --assets '" + (dir / "assets").string() + "'"}) {
         std::error_code ec;
         fs::remove_all(dir / "data", ec);
         Result r = Game(args + " " + DataDir());

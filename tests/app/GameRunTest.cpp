@@ -55,7 +55,8 @@ TEST_F(GameRun, AScriptedPlayerAcceptsTheConsentAndRestartsTheLevel) {
         EXPECT_EQ(value.out, "1\n") << key;
     }
     // Consent is remembered: the next run has no popup to click.
-    const RunResult again = Play(20, R"({"frame": 10, "action": "click", "target": "MyPoliciesPopUp/Content/AcceptButton"})");
+    const RunResult again =
+        Play(20, R"({"frame": 10, "action": "click", "target": "MyPoliciesPopUp/Content/AcceptButton"})");
     EXPECT_EQ(again.code, 2) << again.out;
     EXPECT_NE(again.out.find("names no active object"), std::string::npos) << again.out;
 }

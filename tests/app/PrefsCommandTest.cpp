@@ -2,14 +2,15 @@
 
 #include "platform/core/Log.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <CLI/CLI.hpp>
 
+#include <sqlite3.h>
 #include "tests/support/RunGame.h"
 #include "tests/support/TempDir.h"
-#include <sqlite3.h>
 
+#include <unistd.h>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -23,7 +24,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace prefs_command_test {
@@ -78,8 +78,9 @@ TEST(PrefsCommandTest, ListsEveryKeySortedWithTypeAndEscapedValue) {
 
 TEST(PrefsCommandTest, PrintedFloatsReadBackExactly) {
     std::mt19937 rng(11);
-    std::vector<float> values = {0.1f, 1.0f / 3.0f, std::numeric_limits<float>::max(),
-                                 std::numeric_limits<float>::denorm_min(), -2.5e-30f, 16777217.0f};
+    std::vector<float> values = {
+        0.1f,      1.0f / 3.0f, std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
+        -2.5e-30f, 16777217.0f};
     for (int i = 0; i < 200; ++i) {
         const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
         if (std::isfinite(f)) values.push_back(f);
@@ -149,9 +150,9 @@ TEST(PrefsCommandTest, SetRejectsAValueThatIsNotItsTypeAndChangesNothing) {
         const char* value;
     };
     const Case cases[] = {
-        {"int", "12abc"}, {"int", "1.5"},  {"int", " 5"},   {"int", ""},      {"int", "2147483648"},
-        {"float", "12abc"}, {"float", "1,5"}, {"float", ""}, {"float", "nan"}, {"float", "1e39"},
-        {"bool", "1"},     {"Int", "1"},
+        {"int", "12abc"},      {"int", "1.5"},     {"int", " 5"},    {"int", ""},
+        {"int", "2147483648"}, {"float", "12abc"}, {"float", "1,5"}, {"float", ""},
+        {"float", "nan"},      {"float", "1e39"},  {"bool", "1"},    {"Int", "1"},
     };
     Prefs prefs;
     Fill(prefs);

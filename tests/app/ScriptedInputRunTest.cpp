@@ -34,8 +34,8 @@ struct ScriptedInputRun : ::testing::Test {
         const fs::path file = dir / "input.jsonl";
         std::ofstream(file) << script;
         return testsupport::RunGame("--headless --frames 8 --data-dir '" + (dir / "data").string() + "' --scene '" +
-                                    CANDY_TEST_FIXTURES + "/scenes/ClickButtons.json' --input '" + file.string() + "' " +
-                                    extra);
+                                    CANDY_TEST_FIXTURES + "/scenes/ClickButtons.json' --input '" + file.string() +
+                                    "' " + extra);
     }
 };
 

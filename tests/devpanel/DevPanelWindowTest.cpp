@@ -5,9 +5,9 @@
 #include "devpanel/DevPanelWindow.h"
 #include "platform/canvas/CanvasGroup.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
 #include "platform/core/World.h"
 #include "tests/ui/InFrame.h"
 

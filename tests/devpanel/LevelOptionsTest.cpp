@@ -6,8 +6,8 @@
 
 #include "devpanel/DevLoadLevelButton.h"
 #include "devpanel/LoadLevelDevOption.h"
-#include "flow/levels/Level.h"
 #include "flow/base/Statistics.h"
+#include "flow/levels/Level.h"
 #include "platform/device/Haptics.h"
 
 #include <gtest/gtest.h>

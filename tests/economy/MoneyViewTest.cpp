@@ -1,11 +1,11 @@
 #include "economy/MoneyView.h"
 
 #include "economy/MoneyHandler.h"
-#include "platform/device/Prefs.h"
-#include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
 #include "platform/canvas/Text.h"
+#include "platform/content/Template.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Prefs.h"
 #include "tests/ui/InFrame.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "economy/MultiplierBonusPanel.h"
 
 #include "economy/MultipierBonusData.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 
@@ -158,12 +158,11 @@ TEST_F(MultiplierBonusPanelTest, StoppingJustAfterAPointerCrossedIntoARangeRepor
     // 10 units a frame of 0.1 s; the middle range runs from -25 to 25, so each of these frames is
     // the first one past a boundary: the range check of that frame still saw the range before.
     const Case cases[] = {
-        {MoveType::LocalRotate, 7, -20, 5},  // up across -25
-        {MoveType::LocalRotate, 12, 30, 2},  // up across 25
-        {MoveType::LocalRotate, 25, 20, 5},  // back down across 25
-        {MoveType::LocalRotate, 30, -30, 2}, // back down across -25
-        {MoveType::LocalMove, 7, -20, 5},
-        {MoveType::LocalMove, 25, 20, 5},
+        {MoveType::LocalRotate, 7, -20, 5},   // up across -25
+        {MoveType::LocalRotate, 12, 30, 2},   // up across 25
+        {MoveType::LocalRotate, 25, 20, 5},   // back down across 25
+        {MoveType::LocalRotate, 30, -30, 2},  // back down across -25
+        {MoveType::LocalMove, 7, -20, 5},    {MoveType::LocalMove, 25, 20, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(fmt::format("{} after {} frames", c.type == MoveType::LocalMove ? "slider" : "needle", c.frames));

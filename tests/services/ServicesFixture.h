@@ -4,15 +4,15 @@
 // services template in `world`; every line it logs must be plain information.
 
 #include "platform/content/Assets.h"
+#include "platform/content/Template.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceFiles.h"
 #include "platform/device/Haptics.h"
-#include "platform/core/Log.h"
-#include "platform/core/Object.h"
 #include "platform/device/Prefs.h"
-#include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
-#include "platform/core/World.h"
 #include "tests/ui/InFrame.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "stations/CommonTrigger.h"
 
-#include "platform/physics/Collider.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "stations/MaterialMover.h"
 
-#include "platform/render/Material.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/content/Template.h"
 #include "platform/core/World.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -93,9 +93,7 @@ TEST_F(StaticStateResetTest, ATestsStartPutsEveryFacadeBackToItsDefault) {
     };
     // In order: the changes of the later entries go to the store the earlier ones installed.
     const std::vector<Facade> facades = {
-        {"the process's store",
-         [] { Prefs::Current().SetInt("StaticStateResetTest", 1); },
-         ProcessStoreEmpty},
+        {"the process's store", [] { Prefs::Current().SetInt("StaticStateResetTest", 1); }, ProcessStoreEmpty},
         {"the store in use", [&] { Prefs::SetCurrent(&store); }, [&] { return &Prefs::Current() != &store; }},
         {"Statistics",
          [] {

@@ -5,8 +5,8 @@
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasGroup.h"
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "ui/windows/WindowFade.h"

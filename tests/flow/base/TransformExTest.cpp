@@ -2,8 +2,8 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
-#include "platform/tween/Tween.h"
 #include "platform/core/World.h"
+#include "platform/tween/Tween.h"
 
 #include <gtest/gtest.h>
 

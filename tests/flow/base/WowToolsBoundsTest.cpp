@@ -1,9 +1,9 @@
 #include "flow/base/WowTools.h"
 
+#include "platform/core/World.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 

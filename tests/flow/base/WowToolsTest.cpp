@@ -1,7 +1,7 @@
 #include "flow/base/WowTools.h"
 
-#include "platform/device/Device.h"
 #include "platform/core/Random.h"
+#include "platform/device/Device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,20 @@
 // The level managers: which level loads, when it is announced, and how completions advance the
 // stored counters, for level templates and for level scenes.
 
+#include "flow/base/Statistics.h"
 #include "flow/levels/LevelManagerController.h"
 #include "flow/levels/PrefabBasedLevelHolder.h"
 #include "flow/levels/PrefabsContainer.h"
 #include "flow/levels/RandomNoRepeate.h"
 #include "flow/levels/ScenesContainer.h"
-#include "flow/base/Statistics.h"
 #include "platform/content/Assets.h"
+#include "platform/content/SceneManager.h"
 #include "platform/core/Log.h"
-#include "platform/device/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/content/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Prefs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,20 +3,20 @@
 // that miss the interface reaching colliders through the main camera.
 
 #include "platform/canvas/Button.h"
-#include "platform/render/Camera.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasGroup.h"
-#include "platform/physics/Collider.h"
 #include "platform/canvas/Dropdown.h"
 #include "platform/canvas/EventSystem.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Input.h"
 #include "platform/canvas/PointerEventData.h"
 #include "platform/canvas/RectTransform.h"
-#include "platform/render/Screen.h"
 #include "platform/canvas/Text.h"
 #include "platform/content/Template.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,6 @@ void ExpectRect(const RectTransform::Rect& r, glm::vec2 min, glm::vec2 max, cons
 }
 
 std::string NameOf(const SceneObject* o) { return o ? o->Name() : "(none)"; }
-
 
 TEST(CanvasLayout, AnchorsPivotAndSizePlaceRectanglesInScreenPixels) {
     ScreenReset screen;
@@ -233,21 +232,45 @@ TEST(CanvasLayout, AChangeAfterFramesAtRestShowsAtOnceAndInTheTransformsAfterThe
     const auto rect = [](SceneObject& o) { return o.GetComponent<RectTransform>(); };
     const Case cases[] = {
         {"the screen grew taller: what hangs from the top edge moves up",
-         [](AtRest&) { Screen::SetSize(1080, 2400); }, {970, 2340}, "Corner", "Corner", {1070, 2390}},
+         [](AtRest&) { Screen::SetSize(1080, 2400); },
+         {970, 2340},
+         "Corner",
+         "Corner",
+         {1070, 2390}},
         {"the screen grew taller: so does an element no hit test reads",
-         [](AtRest&) { Screen::SetSize(1080, 2400); }, {970, 2340}, "Corner", "Marker", {300, 2390}},
+         [](AtRest&) { Screen::SetSize(1080, 2400); },
+         {970, 2340},
+         "Corner",
+         "Marker",
+         {300, 2390}},
         {"the screen grew taller: so does the nested canvas",
-         [](AtRest&) { Screen::SetSize(1080, 2400); }, {100, 2340}, "WindowBox", "WindowBox", {10, 2390}},
+         [](AtRest&) { Screen::SetSize(1080, 2400); },
+         {100, 2340},
+         "WindowBox",
+         "WindowBox",
+         {10, 2390}},
         {"re-anchored to the centre, keeping its anchored position",
          [&](AtRest& r) {
              rect(r.corner)->SetAnchorMin({0.5f, 0.5f});
              rect(r.corner)->SetAnchorMax({0.5f, 0.5f});
          },
-         {430, 900}, "Corner", "Corner", {530, 950}},
+         {430, 900},
+         "Corner",
+         "Corner",
+         {530, 950}},
         {"grown by its size, around its pivot",
-         [&](AtRest& r) { rect(r.corner)->SetSizeDelta({400, 100}); }, {700, 1860}, "Corner", "Corner", {1070, 1910}},
+         [&](AtRest& r) {
+             rect(r.corner)->SetSizeDelta({400, 100});
+         },
+         {700, 1860},
+         "Corner",
+         "Corner",
+         {1070, 1910}},
         {"moved into a narrower parent: a stretched bar takes that width",
-         [](AtRest& r) { r.bar.GetTransform().SetParent(&r.windowBox.GetTransform()); }, {300, 50}, "(none)", nullptr,
+         [](AtRest& r) { r.bar.GetTransform().SetParent(&r.windowBox.GetTransform()); },
+         {300, 50},
+         "(none)",
+         nullptr,
          {}},
         {"deactivated", [](AtRest& r) { r.corner.SetActive(false); }, {970, 1860}, "(none)", nullptr, {}},
         {"a canvas inactive through a resize is laid out for the new size when it is active again",
@@ -258,35 +281,65 @@ TEST(CanvasLayout, AChangeAfterFramesAtRestShowsAtOnceAndInTheTransformsAfterThe
              r.world.Tick(kDt);
              r.popup.SetActive(true);
          },
-         {100, 2220}, "PopupBox", "PopupBox", {10, 2270}},
+         {100, 2220},
+         "PopupBox",
+         "PopupBox",
+         {10, 2270}},
         {"a reference resolution of half the screen doubles everything",
-         [](AtRest& r) { r.canvas.GetComponent<Canvas>()->SetReferenceResolution({540, 960}); }, {700, 1750}, "Corner",
-         "Corner", {1060, 1900}},
+         [](AtRest& r) {
+             r.canvas.GetComponent<Canvas>()->SetReferenceResolution({540, 960});
+         },
+         {700, 1750},
+         "Corner",
+         "Corner",
+         {1060, 1900}},
         {"a constant pixel size of 2 does the same",
          [](AtRest& r) {
              auto* canvas = r.canvas.GetComponent<Canvas>();
              canvas->SetScaleMode(CanvasScaleMode::ConstantPixelSize);
              canvas->SetConstantScaleFactor(2.0f);
          },
-         {700, 1750}, "Corner", "Corner", {1060, 1900}},
+         {700, 1750},
+         "Corner",
+         "Corner",
+         {1060, 1900}},
         {"matching the height of a wider screen scales by its height",
          [](AtRest& r) {
              Screen::SetSize(2160, 960);
              r.canvas.GetComponent<Canvas>()->SetMatchWidthOrHeight(1.0f);
          },
-         {2100, 930}, "Corner", "Corner", {2155, 955}},
+         {2100, 930},
+         "Corner",
+         "Corner",
+         {2155, 955}},
         {"a canvas turned to world space takes no hits without a camera",
-         [](AtRest& r) { r.canvas.GetComponent<Canvas>()->SetRenderMode(CanvasRenderMode::WorldSpace); }, {970, 1860},
-         "(none)", nullptr, {}},
+         [](AtRest& r) { r.canvas.GetComponent<Canvas>()->SetRenderMode(CanvasRenderMode::WorldSpace); },
+         {970, 1860},
+         "(none)",
+         nullptr,
+         {}},
         {"a canvas moved by hand is put back over the screen",
-         [](AtRest& r) { r.canvas.GetTransform().SetLocalPosition({640, 960, 0}); }, {970, 1860}, "Corner", "Corner",
+         [](AtRest& r) {
+             r.canvas.GetTransform().SetLocalPosition({640, 960, 0});
+         },
+         {970, 1860},
+         "Corner",
+         "Corner",
          {1070, 1910}},
         {"a canvas whose holder moved is put back over the screen",
-         [](AtRest& r) { r.holder.GetTransform().SetLocalPosition({350, 200, 0}); }, {100, 1740}, "PopupBox",
-         "PopupBox", {10, 1790}},
+         [](AtRest& r) {
+             r.holder.GetTransform().SetLocalPosition({350, 200, 0});
+         },
+         {100, 1740},
+         "PopupBox",
+         "PopupBox",
+         {10, 1790}},
         {"a nested canvas taken out to a plain object covers the screen itself",
-         [](AtRest& r) { r.window.GetTransform().SetParent(&r.holder.GetTransform(), false); }, {100, 1860},
-         "WindowBox", "WindowBox", {10, 1910}},
+         [](AtRest& r) { r.window.GetTransform().SetParent(&r.holder.GetTransform(), false); },
+         {100, 1860},
+         "WindowBox",
+         "WindowBox",
+         {10, 1910}},
     };
     for (const Case& c : cases) {
         // Asked at once, the hit tests lay out what they read; not asked, the next frame must.
@@ -309,7 +362,6 @@ TEST(CanvasLayout, AChangeAfterFramesAtRestShowsAtOnceAndInTheTransformsAfterThe
     }
 }
 
-
 // A screen with a full-screen backdrop, a panel holding a labelled button, a cover overlapping the
 // panel's corner, and a second canvas sorted below the first though created after it.
 struct Stage {
@@ -330,7 +382,6 @@ struct Stage {
     }
     EventSystem& Events() { return EventSystem::Of(world); }
 };
-
 
 TEST(CanvasHits, TheTopmostElementThatTakesHitsGetsThePointer) {
     struct Case {
@@ -711,11 +762,14 @@ TEST(CanvasControls, ImageFillIsClampedAndElementsGetTheirRectangle) {
 TEST(CanvasFields, ValuesNoCanvasCanHaveAreRefusedAtLoad) {
     const std::pair<const char*, const char*> cases[] = {
         {R"("_referenceResolution": [0, 0])", "fields._referenceResolution[0]: must be greater than 0, got 0"},
-        {R"("_referenceResolution": [1080, -1920])", "fields._referenceResolution[1]: must be greater than 0, got -1920"},
-        {R"("_renderMode": 99)", "fields._renderMode: 99 names no CanvasRenderMode (one of: ScreenSpaceOverlay = 0, "
-                                 "WorldSpace = 1)"},
-        {R"("_scaleMode": -1)", "fields._scaleMode: -1 names no CanvasScaleMode (one of: ConstantPixelSize = 0, "
-                                "ScaleWithScreenSize = 1)"},
+        {R"("_referenceResolution": [1080, -1920])",
+         "fields._referenceResolution[1]: must be greater than 0, got -1920"},
+        {R"("_renderMode": 99)",
+         "fields._renderMode: 99 names no CanvasRenderMode (one of: ScreenSpaceOverlay = 0, "
+         "WorldSpace = 1)"},
+        {R"("_scaleMode": -1)",
+         "fields._scaleMode: -1 names no CanvasScaleMode (one of: ConstantPixelSize = 0, "
+         "ScaleWithScreenSize = 1)"},
         {R"("_scaleFactor": 0)", "fields._scaleFactor: must be greater than 0, got 0"},
         {R"("_matchWidthOrHeight": 1e39)", "fields._matchWidthOrHeight: 1e+39 is out of range for float"},
     };

@@ -6,10 +6,10 @@
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Input.h"
 #include "platform/canvas/Joystick.h"
-#include "platform/core/Log.h"
 #include "platform/canvas/RectTransform.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/Screen.h"
 
 #include <gtest/gtest.h>
 

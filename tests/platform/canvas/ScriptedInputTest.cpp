@@ -5,11 +5,11 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Input.h"
-#include "platform/core/Log.h"
 #include "platform/canvas/RectTransform.h"
-#include "platform/render/Screen.h"
 #include "platform/canvas/ScriptedInput.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,8 @@ TEST(ScriptedInputParse, BrokenLinesAreReportedWithTheirLineNumber) {
          "line 1: \"frame\" 9223372036854775808 is too large (at most 9223372036854775807)"},
         {R"({"frame": 1, "action": "up", "x": 1, "y": 2, "finger": 18446744073709551615})",
          "line 1: \"finger\" 18446744073709551615 is too large"},
-        {R"({"frame": 1, "action": "click", "target": ["GameWindow"]})", "\"target\" must be an object's path, not an array"},
+        {R"({"frame": 1, "action": "click", "target": ["GameWindow"]})",
+         "\"target\" must be an object's path, not an array"},
     };
     for (const Case& c : cases) {
         const std::string error = ParseError(c.text);
@@ -81,7 +82,8 @@ TEST(ScriptedInputParse, BrokenLinesAreReportedWithTheirLineNumber) {
 
 TEST(ScriptedInputParse, HugeAndDeepValuesGiveShortMessages) {
     // A value nested far deeper than any script needs is refused before anything walks it.
-    const std::string deep = "{\"frame\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"action\": \"up\"}";
+    const std::string deep =
+        "{\"frame\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"action\": \"up\"}";
     EXPECT_NE(ParseError(deep).find("play.jsonl, line 1: not valid JSON: nesting too deep at line 1, column 522: more "
                                     "than 512 levels of arrays and objects"),
               std::string::npos)
@@ -97,11 +99,12 @@ TEST(ScriptedInputParse, HugeAndDeepValuesGiveShortMessages) {
     };
     const Case cases[] = {
         {R"({"frame": 1, "action": ")" + huge + R"("})", "line 1: unknown action \"" + huge.substr(0, 60) + "…\""},
-        {R"({"frame": 1, "action": "down", ")" + huge + R"(": 1})", "line 1: unknown field \"" + huge.substr(0, 60) + "…\""},
-        {R"({"frame": ")" + huge + R"("})", "line 1: \"frame\" must be a whole number of at least 0, not \"" +
-                                                huge.substr(0, 60) + "…\""},
-        {R"({"frame": 1, "action": "key", "key": ")" + huge + R"(", "down": true})", "line 1: \"key\" \"" +
-                                                                                        huge.substr(0, 60) + "…\""},
+        {R"({"frame": 1, "action": "down", ")" + huge + R"(": 1})",
+         "line 1: unknown field \"" + huge.substr(0, 60) + "…\""},
+        {R"({"frame": ")" + huge + R"("})",
+         "line 1: \"frame\" must be a whole number of at least 0, not \"" + huge.substr(0, 60) + "…\""},
+        {R"({"frame": 1, "action": "key", "key": ")" + huge + R"(", "down": true})",
+         "line 1: \"key\" \"" + huge.substr(0, 60) + "…\""},
         {R"({"frame": 1, "action": "up", "x": ")" + huge, "line 1: not valid JSON: parse error at line 1, column "},
     };
     for (const Case& c : cases) {
@@ -247,8 +250,8 @@ TEST_F(ScriptedClick, AClickPressesTheCentreOfItsTargetAndAFaultyTargetStopsTheS
     auto big = ScriptedInput::Parse(R"({"frame": 0, "action": "click", "target": ")" + huge + "\"}", "big.jsonl");
     big.Attach(world);
     world.Tick(1.0f / 60.0f);
-    EXPECT_EQ(big.Error(), "scripted input big.jsonl, line 1: click target \"" + huge.substr(0, 60) +
-                               "…\" names no active object");
+    EXPECT_EQ(big.Error(),
+              "scripted input big.jsonl, line 1: click target \"" + huge.substr(0, 60) + "…\" names no active object");
 }
 
 }  // namespace scripted_input_test

@@ -11,13 +11,13 @@
 
 #include "tests/support/TempDir.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace scene_manager_test {
@@ -257,7 +257,8 @@ TEST_F(SceneManagerTest, BadRequestsLogAndChangeNothing) {
          "LoadScene: build index 4 is outside the build list"},
         {"broken scene file", [&] { return scenes.LoadScene(2); }, true,
          fixtures + "/scenes/Broken.json: objects[1].components[0].fields._label: expected a string, got integer"},
-        {"scene file missing", [&] { return scenes.LoadScene(3); }, true, fixtures + "/scenes/Missing.json: no such file"},
+        {"scene file missing", [&] { return scenes.LoadScene(3); }, true,
+         fixtures + "/scenes/Missing.json: no such file"},
         {"no such file", [&] { return scenes.LoadSceneFile("scenes/Nope.json"); }, false,
          "LoadSceneFile: " + fixtures + "/scenes/Nope.json: no such file"},
     };
@@ -286,14 +287,16 @@ TEST_F(SceneManagerTest, BadRequestsLogAndChangeNothing) {
 
 TEST_F(SceneManagerTest, ASceneFileWithANumberTooLargeIsNamed) {
     TempDir dir;
-    std::ofstream(dir.Path() / "Huge.json") << "{\"name\": \"Huge\", \"objects\": [\n  {\"name\": \"A\", \"scale\": [1, 1, 2e999]}]}";
+    std::ofstream(dir.Path() / "Huge.json")
+        << "{\"name\": \"Huge\", \"objects\": [\n  {\"name\": \"A\", \"scale\": [1, 1, 2e999]}]}";
     const Names before = Loaded();
     CaptureLog log;
     ASSERT_TRUE(scenes.LoadSceneFile(dir.Path() / "Huge.json"));
     Frame();
-    EXPECT_EQ(log.CountContaining(dir.Path().lexically_normal().generic_string() +
-                                  "/Huge.json: malformed JSON: number overflow at line 2, column 33: 2e999 is too large"),
-              1);
+    EXPECT_EQ(
+        log.CountContaining(dir.Path().lexically_normal().generic_string() +
+                            "/Huge.json: malformed JSON: number overflow at line 2, column 33: 2e999 is too large"),
+        1);
     EXPECT_EQ(Loaded(), before);
 }
 

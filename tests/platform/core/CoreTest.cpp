@@ -4,11 +4,12 @@
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -29,6 +30,91 @@ TEST(Event, HandlersMaySubscribeAndUnsubscribeDuringARaise) {
     e.Raise(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "late 2"}));
     EXPECT_EQ(e.SubscriberCount(), 1u);
+}
+
+namespace core_test {
+
+enum class RaiseChange {
+    SubscribeMany,
+    UnsubscribeSelf,
+    UnsubscribeEarlier,
+    UnsubscribeLater,
+    Clear,
+    ClearAndSubscribe
+};
+
+// What handler "b" reaches while it runs; it captures only a pointer to this, so its std::function
+// keeps it inline, inside the event's handler array.
+struct RaiseScene {
+    Event<int> e;
+    std::string calls;
+    Connection a, b, c;
+    RaiseChange change{};
+    bool changed = false;
+
+    void Change() {
+        switch (change) {
+            case RaiseChange::SubscribeMany:
+                // Enough to make the handler array grow while "b" runs.
+                for (int i = 0; i < 8; ++i) e.Subscribe([this](int) { calls += 'd'; });
+                break;
+            case RaiseChange::UnsubscribeSelf:
+                b.Disconnect();
+                break;
+            case RaiseChange::UnsubscribeEarlier:
+                a.Disconnect();
+                break;
+            case RaiseChange::UnsubscribeLater:
+                c.Disconnect();
+                break;
+            case RaiseChange::Clear:
+                e.Clear();
+                break;
+            case RaiseChange::ClearAndSubscribe:
+                e.Clear();
+                e.Subscribe([this](int) { calls += 'd'; });
+                break;
+        }
+    }
+};
+
+}  // namespace core_test
+
+TEST(Event, HandlerChangingTheEventItIsHandling) {
+    using core_test::RaiseChange;
+    struct Case {
+        const char* name;
+        RaiseChange change;
+        const char* firstRaise;
+        const char* secondRaise;
+    };
+    const Case cases[] = {
+        {"subscribes: from the next raise on", RaiseChange::SubscribeMany, "abc", "abcdddddddd"},
+        {"unsubscribes itself", RaiseChange::UnsubscribeSelf, "abc", "ac"},
+        {"unsubscribes one already called", RaiseChange::UnsubscribeEarlier, "abc", "bc"},
+        {"unsubscribes one not called yet", RaiseChange::UnsubscribeLater, "ab", "ab"},
+        {"clears", RaiseChange::Clear, "ab", ""},
+        {"clears and subscribes", RaiseChange::ClearAndSubscribe, "ab", "d"},
+    };
+    for (const Case& k : cases) {
+        core_test::RaiseScene scene;
+        scene.change = k.change;
+        auto* s = &scene;
+        scene.a = scene.e.Subscribe([s](int) { s->calls += 'a'; });
+        scene.b = scene.e.Subscribe([s](int) {
+            if (!s->changed) {
+                s->changed = true;
+                s->Change();
+            }
+            s->calls += 'b';  // reads its own capture after the change
+        });
+        scene.c = scene.e.Subscribe([s](int) { s->calls += 'c'; });
+        scene.e.Raise(1);
+        EXPECT_EQ(scene.calls, k.firstRaise) << k.name;
+        scene.calls.clear();
+        scene.e.Raise(2);
+        EXPECT_EQ(scene.calls, k.secondRaise) << k.name;
+    }
 }
 
 TEST(Event, RaisingWithNoSubscribersAndOutlivingConnections) {
@@ -62,6 +148,25 @@ TEST(Ref, ReadsEmptyOnceTargetIsGoneEvenIfTheSlotIsReused) {
     EXPECT_FALSE(ra);
     EXPECT_TRUE(Ref<Thing>(b.get()));
     EXPECT_FALSE(Ref<Thing>());
+}
+
+TEST(RefDeathTest, DereferencingAStaleOrEmptyRefAborts) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "Ref dereferences are checked in debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Thing : Object {
+        int value = 7;
+    };
+    auto thing = std::make_unique<Thing>();
+    Ref<Thing> stale = thing.get();
+    EXPECT_EQ(stale->value, 7);
+    thing.reset();
+    EXPECT_DEATH((void)stale->value, "Ref dereferenced after its target was destroyed");
+    EXPECT_DEATH((void)(*stale).value, "Ref dereferenced after its target was destroyed");
+    Ref<Thing> empty;
+    EXPECT_DEATH((void)empty->value, "empty Ref dereferenced");
+#endif
 }
 
 TEST(Random, SeededSequenceRepeatsAndRangesHoldTheirBounds) {

@@ -20,7 +20,8 @@ using platform::World;
 std::vector<std::string> g_events;
 
 // A system that says when it comes and goes.
-template <int N> struct Named {
+template <int N>
+struct Named {
     explicit Named(World& w) : world(&w) { g_events.push_back(Name() + " made"); }
     ~Named() { g_events.push_back(Name() + " gone"); }
     static std::string Name() { return "system" + std::to_string(N); }
@@ -36,7 +37,7 @@ struct NeedsFirst {
     explicit NeedsFirst(World& w) : world(w), first(w.System<First>()) { g_events.push_back("needs-first made"); }
     ~NeedsFirst() {
         g_events.push_back(world.FindSystem<First>() == &first ? "needs-first gone, first still there"
-                                                                : "needs-first gone, first missing");
+                                                               : "needs-first gone, first missing");
     }
     World& world;
     First& first;
@@ -155,10 +156,8 @@ TEST_F(WorldSystems, HooksCanBeRemovedWhileTheirPhaseRuns) {
         std::string nextFrame;
     };
     const std::vector<Case> cases = {
-        {"itself", 1, 1, "0123", "023"},
-        {"a later one", 1, 2, "013", "013"},
-        {"an earlier one", 2, 0, "0123", "123"},
-        {"the first, itself", 0, 0, "0123", "123"},
+        {"itself", 1, 1, "0123", "023"},           {"a later one", 1, 2, "013", "013"},
+        {"an earlier one", 2, 0, "0123", "123"},   {"the first, itself", 0, 0, "0123", "123"},
         {"the last, itself", 3, 3, "0123", "012"},
     };
     for (const Case& c : cases) {

@@ -160,6 +160,38 @@ TEST_F(WorldTest, ARunawayChainOfStartsIsReportedAndGoesOnInTheNextFrame) {
     EXPECT_EQ(world.UpdateCount(), 100u);
 }
 
+TEST_F(WorldTest, ComponentsDestroyedBeforeTheirStartNeverStart) {
+    // Queued and destroyed before the start phase, destroyed by an OnStart of the same round, and
+    // queued and destroyed after the start phase (its memory goes at the end of that frame, before
+    // the next start phase).
+    struct Late : Component {
+        Probe* made = nullptr;
+        void OnUpdate() override {
+            if (made) return;
+            made = GetObject().GetWorld().CreateObject("late").AddComponent<Probe>();
+            made->tag = "late";
+            GetObject().GetWorld().DestroyNow(*made);
+        }
+    };
+    struct Killer : Component {
+        Component* victim = nullptr;
+        void OnStart() override { GetObject().GetWorld().DestroyNow(*victim); }
+    };
+    auto* early = world.CreateObject("early").AddComponent<Probe>();
+    early->tag = "early";
+    world.DestroyNow(*early);
+    auto& o = world.CreateObject("o");
+    auto* killer = o.AddComponent<Killer>();
+    auto* victim = world.CreateObject("victim").AddComponent<Probe>();
+    victim->tag = "victim";
+    killer->victim = victim;
+    o.AddComponent<Late>();
+    g_calls.clear();
+    Tick();
+    Tick();
+    for (const std::string& call : g_calls) EXPECT_EQ(call.find(".start"), std::string::npos) << call;
+}
+
 TEST_F(WorldTest, HierarchyPathsFindAndLookUps) {
     auto& root = world.CreateObject("GameWindow");
     auto& button = world.CreateObject("RestartButton", &root.GetTransform());

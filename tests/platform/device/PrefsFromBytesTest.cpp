@@ -79,7 +79,7 @@ TEST(PrefsFromBytesTest, AnyBytesOpenAsAUsableStore) {
         std::string name;
         Bytes store;
         Bytes copy;
-        int keys = -1;  // how many come back, where that is known
+        int keys = -1;   // how many come back, where that is known
         Bytes log = {};  // the write-ahead log beside the store
     };
     std::vector<Case> cases = {
@@ -94,7 +94,14 @@ TEST(PrefsFromBytesTest, AnyBytesOpenAsAUsableStore) {
         {"header only", Cut(sound.store, 100), sound.copy, 4},
         {"first page only", Cut(sound.store, 4096), {}, 0},
         {"one byte short", Cut(sound.store, sound.store.size() - 1), {}, 4},
-        {"one byte long", [&] { auto b = sound.store; b.push_back(0); return b; }(), {}, 4},
+        {"one byte long",
+         [&] {
+             auto b = sound.store;
+             b.push_back(0);
+             return b;
+         }(),
+         {},
+         4},
     };
     const std::size_t offsets[] = {0, 16, 18, 19, 20, 28, 44, 56, 100, 103, 105, 4096, 4099, 8192, 8200, 12287};
     for (const std::size_t at : offsets) {
@@ -103,8 +110,8 @@ TEST(PrefsFromBytesTest, AnyBytesOpenAsAUsableStore) {
         }
     }
     cases.push_back({"crashed store and its log", sound.crashedStore, {}, 5, sound.crashedLog});
-    cases.push_back({"crashed store, damaged header, and its log", Flipped(sound.crashedStore, 18, 0x04), {}, 5,
-                     sound.crashedLog});
+    cases.push_back(
+        {"crashed store, damaged header, and its log", Flipped(sound.crashedStore, 18, 0x04), {}, 5, sound.crashedLog});
     cases.push_back({"sound store, random log", sound.store, {}, 4, RandomBytes(4096 + 24 + 32, 6)});
     for (const std::size_t at : {0u, 8u, 12u, 16u, 24u, 32u, 36u, 40u, 56u, 100u, 4200u}) {
         cases.push_back({fmt::format("crashed store with a damaged header, log byte {} flipped", at),

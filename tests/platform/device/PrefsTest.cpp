@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/TempDir.h"
 #include <sqlite3.h>
+#include "tests/support/TempDir.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <bit>
 #include <csignal>
 #include <cstdint>
@@ -19,8 +21,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace prefs_test {
@@ -425,9 +425,10 @@ TEST(PrefsTest, InvalidFileIsMovedAsideWithOneWarningAndWhatIsReadableIsRecovere
             EXPECT_EQ(log.Lines()[0].message.find('\n'), std::string::npos) << log.Lines()[0].message;
             EXPECT_TRUE(log.Contains(file.string()));
             EXPECT_TRUE(log.Contains(aside.string()));
-            EXPECT_TRUE(log.Contains(fmt::format("recovered {} key{} (0 from the last good copy, {} from the damaged "
-                                                 "file)",
-                                                 recovered, recovered == 1 ? "" : "s", recovered)))
+            EXPECT_TRUE(
+                log.Contains(fmt::format("recovered {} key{} (0 from the last good copy, {} from the damaged "
+                                         "file)",
+                                         recovered, recovered == 1 ? "" : "s", recovered)))
                 << log.Lines()[0].message;
             EXPECT_FALSE(prefs.HasUnsavedChanges());  // written to the new file at once
             prefs.SetInt("after", 9);
@@ -649,14 +650,16 @@ TEST(PrefsTest, LostRowsComeFromTheLastGoodCopyAndTheRestFromTheDamagedFile) {
     int older = 0;
     for (int k = 0; k < 300; ++k) {
         const auto got = prefs.GetString(fmt::format("key{:03}", k));
-        if (got == value(k, false)) ++older;
-        else EXPECT_EQ(got, value(k, true)) << k;
+        if (got == value(k, false))
+            ++older;
+        else
+            EXPECT_EQ(got, value(k, true)) << k;
     }
     EXPECT_GT(older, 0);
     EXPECT_LT(older, 36);  // one page of rows at most
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_TRUE(log.Contains(fmt::format("recovered 300 keys ({} from the last good copy, {} from the damaged file)",
-                                         older, 300 - older)))
+    EXPECT_TRUE(log.Contains(
+        fmt::format("recovered 300 keys ({} from the last good copy, {} from the damaged file)", older, 300 - older)))
         << log.Lines()[0].message;
 }
 

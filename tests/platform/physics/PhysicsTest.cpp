@@ -1,14 +1,14 @@
 #include "flow/base/Waiters.h"
-#include "platform/physics/Collider.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/core/Routine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
-#include "platform/core/Time.h"
-#include "platform/core/World.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

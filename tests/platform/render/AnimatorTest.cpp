@@ -1,8 +1,8 @@
-#include "platform/render/Animator.h"
-#include "platform/core/Log.h"
 #include "platform/content/Template.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/render/Animator.h"
 
 #include <gtest/gtest.h>
 

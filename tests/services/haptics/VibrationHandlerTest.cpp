@@ -1,10 +1,10 @@
 #include "services/haptics/VibrationHandler.h"
 
 #include "flow/base/Settings.h"
-#include "platform/device/Haptics.h"
-#include "platform/device/Prefs.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Haptics.h"
+#include "platform/device/Prefs.h"
 #include "services/haptics/MyVibration.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "services/settings/MyBuildSettings.h"
 
-#include "platform/device/DeviceFiles.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/DeviceFiles.h"
 #include "services/settings/SDKNames.h"
 #include "services/settings/SettingsData.h"
 

@@ -1,9 +1,9 @@
 #include "services/settings/SettingsJson.h"
 
-#include "platform/device/DeviceFiles.h"
-#include "platform/device/DeviceJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/device/DeviceFiles.h"
+#include "platform/device/DeviceJson.h"
 #include "services/settings/MyBuildSettings.h"
 #include "services/settings/SettingsData.h"
 

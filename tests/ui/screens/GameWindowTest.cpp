@@ -2,9 +2,9 @@
 
 #include "flow/base/Statistics.h"
 #include "platform/canvas/Image.h"
-#include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
 #include "platform/canvas/Text.h"
+#include "platform/content/Template.h"
+#include "platform/core/SceneObject.h"
 #include "tests/ui/ButtonFixture.h"
 #include "tests/ui/InFrame.h"
 

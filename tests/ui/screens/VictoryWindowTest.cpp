@@ -1,10 +1,10 @@
 #include "ui/screens/VictoryWindow.h"
 
 #include "flow/base/Statistics.h"
+#include "platform/canvas/Text.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
-#include "platform/canvas/Text.h"
 #include "services/ads/MyAdsManager.h"
 #include "tests/ui/ButtonFixture.h"
 

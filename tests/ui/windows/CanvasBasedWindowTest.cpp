@@ -5,8 +5,8 @@
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasGroup.h"
-#include "platform/core/SceneObject.h"
 #include "platform/content/Template.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "tests/ui/InFrame.h"
 

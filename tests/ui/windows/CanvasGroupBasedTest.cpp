@@ -4,8 +4,8 @@
 #include "ui/windows/CanvasGroupBased.h"
 
 #include "platform/canvas/CanvasGroup.h"
-#include "platform/core/SceneObject.h"
 #include "platform/content/Template.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
 #include <fmt/format.h>

@@ -92,7 +92,8 @@ struct CanvasBased {
     }
 };
 
-template <class Kind> struct WindowBaseTest : ::testing::Test {
+template <class Kind>
+struct WindowBaseTest : ::testing::Test {
     World world;
     std::unique_ptr<platform::Template> tpl = platform::Template::Parse(Kind::kTemplate, "window.json");
     platform::SceneObject& object = tpl->Instantiate();
@@ -124,7 +125,8 @@ template <class Kind> struct WindowBaseTest : ::testing::Test {
 };
 
 struct KindNames {
-    template <class Kind> static std::string GetName(int) {
+    template <class Kind>
+    static std::string GetName(int) {
         return std::is_same_v<Kind, GroupBased> ? "CanvasGroupBased" : "CanvasBasedWindow";
     }
 };
