@@ -22,6 +22,14 @@ void Prefetch(const platform::Transform* t) {
     __builtin_prefetch(p + sizeof(platform::Transform) - 1, 1);
 }
 
+// A resource in flight hangs from no parent, so its world position is its local one.
+void Place(platform::Transform& t, glm::vec3 world) {
+    if (!t.Parent())
+        t.SetLocalPosition(world);
+    else
+        t.SetPosition(world);
+}
+
 }  // namespace
 
 ResourceFlights::ResourceFlights(platform::World& world)
@@ -63,12 +71,12 @@ void ResourceFlights::Step(Flight& f) {
     if (f.shape == Shape::Straight) {
         if (f.model && platform::ObjectTable::IsAlive(f.modelHandle))
             f.model->SetLocalScale(f.startSize + (f.goalSize - f.startSize) * t);
-        f.self->SetPosition(f.start + (f.goal - f.start) * t);
+        Place(*f.self, f.start + (f.goal - f.start) * t);
         return;
     }
     const glm::vec3 s = f.start, g = f.goal;
     const float y = t < 0.5f ? Smooth(s.y, f.peak, 2.0f * t) : Smooth(f.peak, g.y, 2.0f * t - 1.0f);
-    f.self->SetPosition({Smooth(s.x, g.x, t), y, Smooth(s.z, g.z, t)});
+    Place(*f.self, {Smooth(s.x, g.x, t), y, Smooth(s.z, g.z, t)});
 }
 
 void ResourceFlights::StepAll() {

@@ -29,19 +29,21 @@ public:
     enum class Shape : std::uint8_t { Straight, Arched };
 
     struct Flight {
+        // Read by every step: the first cache line.
         Resource* resource = nullptr;  // nullptr: stopped, left out of the steps
         platform::Transform* self = nullptr;
         platform::Transform* model = nullptr;  // straight: the model flights scale, while it lives
-        platform::ObjectHandle modelHandle;
+        std::int64_t stepped = 0;              // World::FramesBegun() at the last step
+        float t = 0.0f;
+        float speed = 1.0f;
         glm::vec3 start{0.0f};
         glm::vec3 goal{0.0f};
+        // Read by flights that scale or arch.
+        platform::ObjectHandle modelHandle;
         glm::vec3 startSize{1.0f};  // straight: the model's scale from start to goal
         glm::vec3 goalSize{1.0f};
         float peak = 0.0f;  // arched: height of the middle point
-        float t = 0.0f;
-        float speed = 1.0f;
         Shape shape = Shape::Straight;
-        std::int64_t stepped = 0;  // World::FramesBegun() at the last step
     };
 
     explicit ResourceFlights(platform::World& world);
