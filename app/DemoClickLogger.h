@@ -2,8 +2,8 @@
 // Logs "<message>" each time the Button on its object raises OnClick, so a headless run shows what
 // was clicked (scripted input runs check it).
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/tween/Tween.h"
 #include "platform/core/World.h"
+#include "platform/tween/Tween.h"
 
 using namespace platform;
 
@@ -36,7 +36,9 @@ Routine DemoSpawner::SpawnLoop(DemoSpawner* self) {
 }
 
 void DemoCrate::Describe(TypeBuilder<DemoCrate>& t) {
-    t.Field("_spinSpeed", &DemoCrate::_spinSpeed).Field("_lifetime", &DemoCrate::_lifetime).Field("_lid", &DemoCrate::_lid);
+    t.Field("_spinSpeed", &DemoCrate::_spinSpeed)
+        .Field("_lifetime", &DemoCrate::_lifetime)
+        .Field("_lid", &DemoCrate::_lid);
 }
 CANDY_COMPONENT(DemoCrate)
 

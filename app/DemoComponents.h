@@ -3,10 +3,10 @@
 // and that stays runnable with --scene: a spawner that builds templates from a routine and
 // tweens them, and a crate that spins, bobs in a sequence and reports its arrival.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
-#include "platform/core/Routine.h"
 #include "platform/content/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 class DemoSpawner : public platform::Component {
 public:

@@ -1,38 +1,17 @@
 #include "app/GameRun.h"
 
 #include "flow/base/LaunchOptions.h"
-#include "platform/device/DeviceFiles.h"
-#include "platform/core/Log.h"
-#include "platform/device/Prefs.h"
-#include "platform/core/Random.h"
-#include "platform/content/SceneManager.h"
-#include "platform/render/Screen.h"
 #include "platform/canvas/ScriptedInput.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/device/DeviceFiles.h"
+#include "platform/device/Prefs.h"
+#include "platform/render/Screen.h"
 
-#include <charconv>
 #include <fstream>
 #include <system_error>
-
-std::optional<std::string> ParseScreenSize(const std::string& text, int& width, int& height) {
-    const auto bad = [&] {
-        return "--screen: \"" + text + "\" is not a screen size; write it as WIDTHxHEIGHT in pixels, e.g. 1080x1920";
-    };
-    const auto x = text.find('x');
-    if (x == std::string::npos) return bad();
-    auto read = [](std::string_view part, int& out) {
-        const char* end = part.data() + part.size();
-        auto [ptr, ec] = std::from_chars(part.data(), end, out);
-        return ec == std::errc() && ptr == end && !part.empty();
-    };
-    int w = 0, h = 0;
-    if (!read(std::string_view(text).substr(0, x), w) || !read(std::string_view(text).substr(x + 1), h)) return bad();
-    if (w < 1 || h < 1 || w > 16384 || h > 16384)
-        return "--screen: " + text + " is out of range; each side must be 1 to 16384 pixels";
-    width = w;
-    height = h;
-    return std::nullopt;
-}
 
 std::optional<std::string> PrepareDataDir(const std::filesystem::path& dir) {
     std::error_code ec;
@@ -91,7 +70,7 @@ int RunHeadless(const RunOptions& options) {
     int code = 0;
     {
         World world;
-        SceneManager scenes(world, AssetsDir());
+        SceneManager& scenes = SceneManager::Open(world, AssetsDir());
         world.AddPhaseHook(Phase::FrameEnd, [&] { prefs->Tick(world.GameTime()); });
         // After the scene manager: its frame-start hook loads the scene a click may name.
         if (script) script->Attach(world);
@@ -114,7 +93,8 @@ int RunHeadless(const RunOptions& options) {
             if (load && load->IsDone() && !load->Succeeded()) started = false;
             if (script && script->Failed()) break;
         }
-        if (!started || (load && !load->Succeeded()) || (script && script->Failed())) code = 2;
+        // A run that stops before the first scene is built (no frames) has not failed.
+        if (!started || (load && load->IsDone() && !load->Succeeded()) || (script && script->Failed())) code = 2;
         if (script && !script->Failed() && script->Pending() > 0)
             Log::Warningf("scripted input {}: {} action(s) after the run's last frame were not played",
                           options.inputFile.string(), script->Pending());

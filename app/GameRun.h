@@ -8,22 +8,18 @@
 
 struct RunOptions {
     bool headless = false;
-    int frames = 600;
+    int frames = 600;  // 0: the run starts and stops before the first frame
     float dt = 1.0f / 60.0f;
     std::uint64_t seed = 0;
-    std::filesystem::path dataDir;   // empty: the default data folder
-    std::filesystem::path assetsDir; // empty: the folder the build was configured with
-    std::filesystem::path sceneFile; // empty: the build list from index 0
-    std::filesystem::path inputFile; // empty: no scripted input
-    int screenWidth = 1080;          // pixels
+    std::filesystem::path dataDir;    // empty: the default data folder
+    std::filesystem::path assetsDir;  // empty: the folder the build was configured with
+    std::filesystem::path sceneFile;  // empty: the build list from index 0
+    std::filesystem::path inputFile;  // empty: no scripted input
+    int screenWidth = 1080;           // pixels
     int screenHeight = 1920;
-    bool devPanel = false;           // the developer panel's switch, for this run
-    bool sceneLevels = false;        // scene-based levels instead of level templates, for this run
+    bool devPanel = false;     // the developer panel's switch, for this run
+    bool sceneLevels = false;  // scene-based levels instead of level templates, for this run
 };
-
-/// Reads a screen size written "WxH" (whole pixels, 1 to 16384 each). Returns an error message
-/// naming the text, or nothing when it is a size.
-std::optional<std::string> ParseScreenSize(const std::string& text, int& width, int& height);
 
 /// Creates the data folder when missing and checks that it can be written.
 /// Returns an error message naming the folder, or nothing when it is usable.
@@ -31,5 +27,6 @@ std::optional<std::string> PrepareDataDir(const std::filesystem::path& dir);
 
 /// Runs the game without a window for `options.frames` frames of `options.dt`, flushes the store
 /// and returns the exit code (0 done, 1 the data folder or store is unusable, 2 bad assets or a
-/// scripted input file that is broken or names a click target that is not there).
+/// scripted input file that is broken or names a click target that is not there). With no frames
+/// it prepares everything up to the first frame and returns 0.
 int RunHeadless(const RunOptions& options);

@@ -1,7 +1,9 @@
 #include "app/PrefsCommand.h"
 
-#include <CLI/CLI.hpp>
+#include "app/CommandLine.h"
+
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cmath>
@@ -20,10 +22,18 @@ std::string Escape(std::string_view s) {
     out.reserve(s.size());
     for (char c : s) {
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c; break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;
@@ -31,18 +41,24 @@ std::string Escape(std::string_view s) {
 
 std::string_view TypeName(Prefs::Type type) {
     switch (type) {
-    case Prefs::Type::Int: return "int";
-    case Prefs::Type::Float: return "float";
-    case Prefs::Type::String: return "string";
+        case Prefs::Type::Int:
+            return "int";
+        case Prefs::Type::Float:
+            return "float";
+        case Prefs::Type::String:
+            return "string";
     }
     return "?";
 }
 
 std::string FormatValue(const Prefs::Entry& e) {
     switch (e.type) {
-    case Prefs::Type::Int: return fmt::format("{}", e.i);
-    case Prefs::Type::Float: return fmt::format("{}", e.f);  // shortest form that reads back exactly
-    case Prefs::Type::String: return Escape(e.s);
+        case Prefs::Type::Int:
+            return fmt::format("{}", e.i);
+        case Prefs::Type::Float:
+            return fmt::format("{}", e.f);  // shortest form that reads back exactly
+        case Prefs::Type::String:
+            return Escape(e.s);
     }
     return {};
 }
@@ -54,11 +70,9 @@ std::optional<Prefs::Entry> FindEntry(const Prefs& prefs, std::string_view key) 
     return std::nullopt;
 }
 
-bool Arity(std::string_view command, std::size_t got, std::size_t want, std::string_view shape,
-           std::ostream& err) {
+bool Arity(std::string_view command, std::size_t got, std::size_t want, std::string_view shape, std::ostream& err) {
     if (got == want) return true;
-    err << fmt::format("prefs {}: expected {}, got {} word{}\n{}\n", command, shape, got, got == 1 ? "" : "s",
-                       kUsage);
+    err << fmt::format("prefs {}: expected {}, got {} word{}\n{}\n", command, shape, got, got == 1 ? "" : "s", kUsage);
     return false;
 }
 
@@ -109,7 +123,7 @@ int RunPrefsCommand(Prefs& prefs, const std::vector<std::string>& args, std::ost
         if (!Arity(command, words, 1, "KEY", err)) return 2;
         auto e = FindEntry(prefs, args[1]);
         if (!e) {
-            err << fmt::format("prefs get: no key \"{}\"\n", Escape(args[1]));
+            err << fmt::format("prefs get: no key {}\n", Quoted(args[1]));
             return 1;
         }
         out << FormatValue(*e) << '\n';
@@ -121,19 +135,25 @@ int RunPrefsCommand(Prefs& prefs, const std::vector<std::string>& args, std::ost
         const std::string& key = args[1];
         const std::string& type = args[2];
         if (type != "int" && type != "float" && type != "string") {
-            err << fmt::format("prefs set: unknown type \"{}\" for key \"{}\"; expected int, float or string\n",
-                               Escape(type), Escape(key));
+            err << fmt::format("prefs set: unknown type {} for key {}; expected int, float or string\n", Quoted(type),
+                               Quoted(key));
             return 2;
         }
         Prefs::Entry e;
         if (auto why = Parse(type, args[3], e)) {
-            err << fmt::format("prefs set: value \"{}\" for key \"{}\" {}\n", Escape(args[3]), Escape(key), *why);
+            err << fmt::format("prefs set: value {} for key {} {}\n", Quoted(args[3]), Quoted(key), *why);
             return 2;
         }
         switch (e.type) {
-        case Prefs::Type::Int: prefs.SetInt(key, e.i); break;
-        case Prefs::Type::Float: prefs.SetFloat(key, e.f); break;
-        case Prefs::Type::String: prefs.SetString(key, e.s); break;
+            case Prefs::Type::Int:
+                prefs.SetInt(key, e.i);
+                break;
+            case Prefs::Type::Float:
+                prefs.SetFloat(key, e.f);
+                break;
+            case Prefs::Type::String:
+                prefs.SetString(key, e.s);
+                break;
         }
         return Saved(prefs, err);
     }
@@ -144,7 +164,7 @@ int RunPrefsCommand(Prefs& prefs, const std::vector<std::string>& args, std::ost
         return Saved(prefs, err);
     }
 
-    err << fmt::format("prefs: unknown command \"{}\"; expected get, set or reset\n{}\n", Escape(command), kUsage);
+    err << fmt::format("prefs: unknown command {}; expected get, set or reset\n{}\n", Quoted(command), kUsage);
     return 2;
 }
 

@@ -18,8 +18,7 @@ class App;
 
 /// Runs the command given by `args`, the words after `prefs`. Returns the exit code: 0 done,
 /// 1 the key is absent or the store could not be written, 2 the words are not a valid command.
-int RunPrefsCommand(platform::Prefs& prefs, const std::vector<std::string>& args, std::ostream& out,
-                    std::ostream& err);
+int RunPrefsCommand(platform::Prefs& prefs, const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 /// Adds the `prefs` subcommand to `app`. Once parsed, `words` holds every word that followed it,
 /// including ones that look like options (`set volume int -5`).

@@ -1,52 +1,59 @@
 // candy-factory: the game, its headless runs, and the support commands.
 
+#include "app/CommandLine.h"
 #include "app/GameRun.h"
 #include "app/PrefsCommand.h"
-#include "platform/device/DeviceFiles.h"
 #include "platform/core/Log.h"
+#include "platform/device/DeviceFiles.h"
 #include "platform/device/Prefs.h"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
 // `--data-dir` may come before or after `prefs`; take it out of the words wherever it stands.
-bool TakeDataDir(std::vector<std::string>& words, std::filesystem::path& dataDir, std::string& error) {
+// `found` tells whether the words held one.
+std::optional<std::string> TakeDataDir(std::vector<std::string>& words, std::string& dataDir, bool& found) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
         if (w == "--data-dir") {
-            if (i + 1 >= words.size()) {
-                error = "--data-dir needs a folder";
-                return false;
-            }
+            if (i + 1 >= words.size()) return std::string("--data-dir needs a folder");
             dataDir = words[i + 1];
-            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i), words.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            return true;
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
+                        words.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            found = true;
+            return std::nullopt;
         }
         if (w.rfind("--data-dir=", 0) == 0) {
             dataDir = w.substr(11);
             words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
-            return true;
+            found = true;
+            return std::nullopt;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
-int RunPrefs(std::filesystem::path dataDir, std::vector<std::string> words) {
-    std::string error;
-    if (!TakeDataDir(words, dataDir, error)) {
-        std::cerr << "candy-factory prefs: " << error << '\n';
+int RunPrefs(std::string dataDir, std::vector<std::string> words) {
+    bool found = false;
+    std::optional<std::string> error = TakeDataDir(words, dataDir, found);
+    if (!error && found) error = CheckDataDir(dataDir);
+    if (error) {
+        std::cerr << "candy-factory prefs: " << *error << '\n';
         return 2;
     }
-    if (dataDir.empty()) dataDir = platform::DefaultDataDir();
-    if (auto problem = PrepareDataDir(dataDir)) {
+    const std::filesystem::path dir = dataDir.empty() ? platform::DefaultDataDir() : std::filesystem::path(dataDir);
+    if (auto problem = PrepareDataDir(dir)) {
         std::cerr << "candy-factory: " << *problem << '\n';
         return 1;
     }
     try {
-        platform::Prefs prefs(dataDir / "prefs.sqlite3");
+        platform::Prefs prefs(dir / "prefs.sqlite3");
         return RunPrefsCommand(prefs, words, std::cout, std::cerr);
     } catch (const platform::PrefsError& e) {
         std::cerr << "candy-factory: " << e.what() << '\n';
@@ -60,22 +67,24 @@ int main(int argc, char** argv) {
     CLI::App app{"Candy Factory: gather, cook and sell candy; build out the factory."};
     app.set_version_flag("--version", "candy-factory 0.1");
 
+    // Values are read as text and checked below, so every bad one gets a message of ours.
     RunOptions options;
-    std::string dataDir, assetsDir, sceneFile;
+    std::string frames, dt, seed, dataDir, assetsDir, sceneFile, inputFile, screen;
     app.add_flag("--headless", options.headless, "Run without a window on a fixed frame time");
-    app.add_option("--frames", options.frames, "Frames to run headless (default 600)")->check(CLI::Range(0, 1000000000));
-    app.add_option("--dt", options.dt, "Frame time in seconds for headless runs (default 1/60)")
-        ->check(CLI::Range(1e-6f, 1.0f));
-    app.add_option("--seed", options.seed, "Seed of the random numbers (default 0)");
-    app.add_option("--data-dir", dataDir, "Folder for saved preferences and the log (default: the XDG data folder)");
-    app.add_option("--assets", assetsDir, "Folder holding the game's assets")->check(CLI::ExistingDirectory);
-    app.add_option("--scene", sceneFile, "Run this scene file instead of the build list")->check(CLI::ExistingFile);
-    std::string inputFile, screen;
+    app.add_option("--frames", frames, "Frames to run headless, 0 or more (default 600)")->type_name("N");
+    app.add_option("--dt", dt, "Frame time in seconds for headless runs, 0.000001 to 1 (default 1/60)")
+        ->type_name("SECONDS");
+    app.add_option("--seed", seed, "Seed of the random numbers, a whole number (default 0)")->type_name("N");
+    app.add_option("--data-dir", dataDir, "Folder for saved preferences and the log (default: the XDG data folder)")
+        ->type_name("DIR");
+    app.add_option("--assets", assetsDir, "Folder holding the game's assets")->type_name("DIR");
+    app.add_option("--scene", sceneFile, "Run this scene file instead of the build list")->type_name("FILE");
     app.add_option("--input", inputFile, "Play the input in this file of JSON lines (headless runs)")
-        ->check(CLI::ExistingFile);
-    app.add_option("--screen", screen, "Screen size in pixels, WIDTHxHEIGHT (default 1080x1920)");
+        ->type_name("FILE");
+    app.add_option("--screen", screen, "Screen size in pixels, WIDTHxHEIGHT (default 1080x1920)")->type_name("WxH");
     app.add_flag("--dev-panel", options.devPanel, "Switch the in-game developer panel on for this run");
-    app.add_flag("--scene-levels", options.sceneLevels, "Load levels as scenes instead of level templates for this run");
+    app.add_flag("--scene-levels", options.sceneLevels,
+                 "Load levels as scenes instead of level templates for this run");
 
     std::vector<std::string> prefsWords;
     CLI::App* prefs = AddPrefsSubcommand(app, prefsWords);
@@ -87,7 +96,27 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "candy-factory: " << e.what() << "\nRun with --help for the options.\n";
+        std::cerr << "candy-factory: " << ShortenEchoes(e.what(), std::vector<std::string>(argv + 1, argv + argc))
+                  << "\nRun with --help for the options.\n";
+        return 2;
+    }
+
+    // Options given with an empty value are checked too: an empty folder name is not "the default".
+    const auto given = [&](const char* name) { return app.count(name) > 0; };
+    std::optional<std::string> error;
+    const auto check = [&](bool present, auto read) {
+        if (!error && present) error = read();
+    };
+    check(given("--frames"), [&] { return ParseFrames(frames, options.frames); });
+    check(given("--dt"), [&] { return ParseFrameTime(dt, options.dt); });
+    check(given("--seed"), [&] { return ParseSeed(seed, options.seed); });
+    check(given("--screen"), [&] { return ParseScreenSize(screen, options.screenWidth, options.screenHeight); });
+    check(given("--data-dir"), [&] { return CheckDataDir(dataDir); });
+    check(given("--assets"), [&] { return CheckExistingFolder("--assets", assetsDir); });
+    check(given("--scene"), [&] { return CheckExistingFile("--scene", sceneFile); });
+    check(given("--input"), [&] { return CheckExistingFile("--input", inputFile); });
+    if (error) {
+        std::cerr << "candy-factory: " << *error << '\n';
         return 2;
     }
 
@@ -97,12 +126,6 @@ int main(int argc, char** argv) {
     options.assetsDir = assetsDir;
     options.sceneFile = sceneFile;
     options.inputFile = inputFile;
-    if (!screen.empty()) {
-        if (auto error = ParseScreenSize(screen, options.screenWidth, options.screenHeight)) {
-            std::cerr << "candy-factory: " << *error << '\n';
-            return 2;
-        }
-    }
     if (!options.headless) {
         std::cerr << "candy-factory: this build has no renderer yet, so the game cannot open a window; "
                      "run it with --headless\n";

@@ -3,9 +3,9 @@
 // CommonTrigger). It fades in when activated and whenever something leaves the goal's trigger
 // volume, and fades out when anything enters it.
 
-#include "platform/core/Component.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/canvas/Image.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/RoutineHandle.h"

@@ -2,8 +2,8 @@
 // Base of the developer panel's options: a component under the panel's window that fills its
 // fields once before its first frame and tells the window when it has acted.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
 class DevOption : public platform::Component {

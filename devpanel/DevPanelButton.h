@@ -5,8 +5,8 @@
 
 #include "devpanel/DevPanelWindow.h"
 #include "platform/content/ComponentRegistry.h"
-#include "platform/core/Object.h"
 #include "platform/content/Template.h"
+#include "platform/core/Object.h"
 #include "ui/buttons/MyButton.h"
 
 class DevPanelButton : public MyButton {

@@ -6,8 +6,8 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
-#include "ui/windows/CanvasGroupBased.h"
 #include "ui/buttons/MyButton.h"
+#include "ui/windows/CanvasGroupBased.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // Shows or hides the frame-rate overlay and stores the choice. Nothing reads the stored choice
 // back: the counter starts out shown.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 

@@ -4,9 +4,9 @@
 
 #include "devpanel/DevOption.h"
 #include "devpanel/FpsCounter.h"
+#include "platform/canvas/Text.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Object.h"
-#include "platform/canvas/Text.h"
 #include "ui/buttons/MyButton.h"
 
 class FpsCounterDevOption : public DevOption {

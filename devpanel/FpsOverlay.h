@@ -2,10 +2,10 @@
 // The frame-rate read-out behind FpsCounter: a text showing frames per second, averaged over
 // and refreshed every `_refreshInterval` seconds of frame time.
 
-#include "platform/core/Component.h"
-#include "platform/content/ComponentRegistry.h"
-#include "platform/core/Object.h"
 #include "platform/canvas/Text.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 class FpsOverlay : public platform::Component {
 public:

@@ -2,8 +2,8 @@
 
 #include "platform/canvas/Input.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Screen.h"
 #include "platform/core/World.h"
+#include "platform/render/Screen.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 
 #include "devpanel/DevLoadLevelButton.h"
 #include "flow/levels/LevelManagerController.h"
-#include "platform/core/Component.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/canvas/Dropdown.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 class LevelDropDownList : public platform::Component {

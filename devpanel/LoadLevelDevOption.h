@@ -4,8 +4,8 @@
 
 #include "devpanel/DevOption.h"
 #include "flow/levels/LevelManagerController.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/canvas/Dropdown.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Object.h"
 #include "ui/buttons/MyButton.h"
 

@@ -2,12 +2,12 @@
 // The simple money counter: shows the balance and punches its coin icon on every change. It
 // follows the balance only while enabled; while disabled it keeps showing the last number.
 
-#include "platform/core/Component.h"
+#include "platform/canvas/Text.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
-#include "platform/canvas/Text.h"
 #include "platform/tween/Tween.h"
 
 class MoneyView : public platform::Component {

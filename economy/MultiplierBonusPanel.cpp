@@ -50,8 +50,13 @@ void MultiplierBonusPanel::StartLocalRotate() {
     if (isInverseMove) std::swap(a, b);
     platform::Transform& t = target->GetTransform();
     t.SetLocalRotation(platform::Transform::EulerToQuat({0.0f, 0.0f, a}));
-    _moveSequance.Append(platform::DoLocalRotate(t, glm::vec3(0.0f, 0.0f, b), moveDuration).SetEase(moveCurve))
-        .Append(platform::DoLocalRotate(t, glm::vec3(0.0f, 0.0f, a), moveDuration).SetEase(moveCurve));
+    // The angle itself is tweened, not the orientation: the shortest way between the two ends is
+    // not along the scale once the travel is half a turn or more.
+    auto turnTo = [&t, target, this](float from, float to) {
+        auto setAngle = [&t](float z) { t.SetLocalRotation(platform::Transform::EulerToQuat({0.0f, 0.0f, z})); };
+        return platform::DoFloat(from, to, moveDuration, setAngle).SetTarget(*target).SetEase(moveCurve);
+    };
+    _moveSequance.Append(turnTo(a, b)).Append(turnTo(b, a));
 }
 
 void MultiplierBonusPanel::StartLocalMove() {
@@ -100,8 +105,11 @@ void MultiplierBonusPanel::CheckCurrentMultiply() {
 }
 
 void MultiplierBonusPanel::StopMovePointer() {
+    const bool checking = _checkerChangeMultiply.IsRunning();
     StopRoutine(_checkerChangeMultiply);
     _moveSequance.Kill(false);
+    // The check runs before the tweens of its frame, so it has not seen the pointer's last move.
+    if (checking) CheckCurrentMultiply();
     OnGetFinalMultiplyValue.Raise(_currentMultiplyValue);
 }
 

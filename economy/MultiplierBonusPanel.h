@@ -8,13 +8,13 @@
 // level-editing tools, and gameplay never calls them.
 
 #include "economy/MultipierBonusData.h"
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
-#include "platform/tween/Ease.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
 
 #include <glm/glm.hpp>
@@ -33,11 +33,13 @@ public:
     /// Raised by StopMovePointer with the multiplier of the range the pointer is in.
     platform::Event<float> OnGetFinalMultiplyValue;
 
-    /// Starts the endless sweep (min to max and back, each way over moveDuration) from its start
-    /// end, and the per-frame range check, which runs once at once. Throws std::out_of_range for
-    /// an unknown move type. A caller restarting the panel stops it first.
+    /// Starts the endless sweep (min to max and back, each way over moveDuration, along the scale
+    /// whatever the length of the travel) from its start end, and the per-frame range check, which
+    /// runs once at once. Throws std::out_of_range for an unknown move type. A caller restarting
+    /// the panel stops it first.
     void StartMovePointer();
-    /// Stops the range check and the sweep where they are, then raises OnGetFinalMultiplyValue.
+    /// Stops the range check and the sweep where they are; a running check looks once more, so a
+    /// range the pointer entered in its last move is reported. Then raises OnGetFinalMultiplyValue.
     void StopMovePointer();
 
     /// The pointer's travel (min, max): angles or local x.

@@ -1,7 +1,7 @@
 #include "stations/CommonTrigger.h"
 
-#include "platform/physics/Collider.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/physics/Collider.h"
 
 void CommonTrigger::OnTriggerEnter(platform::Collider& other) { Entered.Raise(other); }
 

@@ -2,8 +2,8 @@
 // Scrolls a material's main texture at a constant rate. The material is shared, so everything
 // drawn with it scrolls together; the offset is never wrapped, so the texture must repeat.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/render/Material.h"
 
 #include <glm/glm.hpp>

@@ -4,13 +4,14 @@
 // into what was just built.
 
 #include "flow/base/Singleton.h"
-#include "platform/navigation/NavMeshSurface.h"
 #include "platform/core/Object.h"
+#include "platform/navigation/NavMeshSurface.h"
 
 #include <vector>
 
 namespace platform {
-template <class T> class TypeBuilder;
+template <class T>
+class TypeBuilder;
 }
 
 class NavigationBaker : public Singleton<NavigationBaker> {

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <utility>
 
-template <class T> class DataValueSavable {
+template <class T>
+class DataValueSavable {
 public:
     /// What precedes the save key in the preference key.
     static constexpr std::string_view KeyPrefix = "DataValue ";

@@ -10,3 +10,8 @@ void GlobalEventsMaitenance::RegisterNewEventSystem(GlobalEvents<>& eventSystem)
 }
 
 const std::vector<GlobalEvents<>*>& GlobalEventsMaitenance::RegisteredEventSystems() { return globalEvents; }
+
+void GlobalEventsMaitenance::ResetState() {
+    for (GlobalEvents<>* eventSystem : globalEvents) eventSystem->RemoveAllSubscribers();
+    globalEvents.clear();
+}

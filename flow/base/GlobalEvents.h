@@ -6,7 +6,7 @@
 //   GlobalEvents<LevelStarted>::Happened.Unsubscribe(c);
 //
 // GlobalEvents<> is the common base of every channel; GlobalEventsMaitenance lists each channel
-// that has ever had a subscriber.
+// that has had a subscriber.
 
 #include "platform/core/Event.h"
 
@@ -14,12 +14,16 @@
 #include <utility>
 #include <vector>
 
-template <class T = void> class GlobalEvents;
+template <class T = void>
+class GlobalEvents;
 
 /// The base every channel shares.
-template <> class GlobalEvents<void> {
+template <>
+class GlobalEvents<void> {
 public:
     virtual ~GlobalEvents() = default;
+    /// Ends every subscription to the channel.
+    virtual void RemoveAllSubscribers() = 0;
     GlobalEvents(const GlobalEvents&) = delete;
     GlobalEvents& operator=(const GlobalEvents&) = delete;
 
@@ -33,14 +37,19 @@ public:
 
     /// Adds `eventSystem` to the list unless it is there already.
     static void RegisterNewEventSystem(GlobalEvents<>& eventSystem);
-    /// Every channel that has ever had a subscriber, each once, in the order they got their first.
+    /// Every channel that has had a subscriber since the process started (or since ResetState()),
+    /// each once, in the order they got their first.
     static const std::vector<GlobalEvents<>*>& RegisteredEventSystems();
+    /// Ends every subscription of every listed channel and empties the list, as in a fresh process
+    /// (tests).
+    static void ResetState();
 
 private:
     static std::vector<GlobalEvents<>*> globalEvents;
 };
 
-template <class T> class GlobalEvents : public GlobalEvents<> {
+template <class T>
+class GlobalEvents : public GlobalEvents<> {
 public:
     using Handler = std::function<void(T)>;
 
@@ -70,6 +79,8 @@ public:
 
     /// Calls every subscriber with `eventData`; does nothing when there is none.
     void SafeCall(T eventData) const { m_eventBackingDelegate.Raise(std::move(eventData)); }
+
+    void RemoveAllSubscribers() override { m_eventBackingDelegate.Clear(); }
 
 private:
     GlobalEvents() = default;

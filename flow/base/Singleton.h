@@ -12,7 +12,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
 
-template <class T> class Singleton : public platform::Component {
+template <class T>
+class Singleton : public platform::Component {
 public:
     /// The registered instance. With none registered (or the registered one destroyed), the
     /// first active T among the loaded scenes of the current world is registered and returned;

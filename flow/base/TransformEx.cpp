@@ -2,8 +2,8 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
-#include "platform/tween/Tween.h"
 #include "platform/core/World.h"
+#include "platform/tween/Tween.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "flow/base/WowTools.h"
 
-#include "platform/device/Device.h"
 #include "platform/canvas/Input.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/canvas/PointerEventData.h"
 #include "platform/core/SceneObject.h"
+#include "platform/device/Device.h"
+#include "platform/render/MeshRenderer.h"
 
 void WowTools::OpenEmail(std::string_view to, std::string_view subject, std::string_view body) {
     std::string url = "mailto:";

@@ -1,8 +1,8 @@
 #pragma once
 // Small tools: random picks, the mail composer, escaping for addresses.
 
-#include "platform/render/Mesh.h"
 #include "platform/core/Random.h"
+#include "platform/render/Mesh.h"
 
 #include <iterator>
 #include <ranges>
@@ -13,7 +13,7 @@
 namespace platform {
 class SceneObject;
 struct PointerEventData;
-}
+}  // namespace platform
 
 class WowTools {
 public:
@@ -30,7 +30,8 @@ public:
         return std::ranges::begin(list)[platform::Random::Range(0, count)];
     }
     /// The same for a list that may be absent: none for nullptr.
-    template <class T> static T GetRandomElement(const std::vector<T>* list) {
+    template <class T>
+    static T GetRandomElement(const std::vector<T>* list) {
         return list ? GetRandomElement(*list) : T{};
     }
 

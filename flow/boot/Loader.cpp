@@ -1,8 +1,8 @@
 #include "flow/boot/Loader.h"
 
 #include "platform/content/ComponentRegistry.h"
-#include "platform/device/PublisherSdk.h"
 #include "platform/content/SceneManager.h"
+#include "platform/device/PublisherSdk.h"
 
 CANDY_COMPONENT(Loader)
 

@@ -2,8 +2,8 @@
 
 #include "economy/MoneyHandler.h"
 #include "flow/base/Statistics.h"
-#include "platform/device/Device.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "services/ads/MyAdsManager.h"
 #include "services/analytics/MyAnalyticsManager.h"
 #include "services/haptics/MyVibration.h"
@@ -33,7 +33,8 @@ void MainController::OnStart() {
         return;
     }
     controller->Initialize();
-    if (MyButton* restart = ui->GameWindow()->RestartButton()) Listen(restart->OnClick, [this] { RestartGameInGame(); });
+    if (MyButton* restart = ui->GameWindow()->RestartButton())
+        Listen(restart->OnClick, [this] { RestartGameInGame(); });
     if (MyButton* next = ui->VictoryWindow()->ContinueButton()) Listen(next->OnClick, [this] { NextLevel(); });
     if (MyButton* restart = ui->LosingWindow()->RestartButton())
         Listen(restart->OnClick, [this] { RestartGameFailedScreen(); });

@@ -4,8 +4,8 @@
 // store, ads, analytics, rate-us and haptics.
 
 #include "flow/levels/LevelManagerController.h"
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "ui/screens/SceneUI.h"
 

@@ -3,8 +3,8 @@
 // plan, and puts the plan into effect when the main controller starts the level.
 
 #include "flow/levels/Upgrade.h"
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "stations/CommonTrigger.h"

@@ -4,8 +4,8 @@
 
 #include "flow/levels/Level.h"
 #include "flow/levels/RandomNoRepeate.h"
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 

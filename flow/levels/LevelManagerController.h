@@ -6,14 +6,16 @@
 #include "flow/levels/LevelManagerBaseType.h"
 #include "flow/levels/PrefabBasedLevelManager.h"
 #include "flow/levels/SceneBasedLevelManager.h"
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 class LevelManagerController : public platform::Component {
 public:
     /// The kind in use, readable from anywhere (a copy of the last controller's choice).
     static LevelManagerBaseType BaseType() { return _baseTypeShared; }
+    /// Puts BaseType back to Prefabs, as before any controller was created (tests).
+    static void ResetState() { _baseTypeShared = LevelManagerBaseType::Prefabs; }
 
     PrefabBasedLevelManager* GetPrefabBasedLevelManager() const { return _prefabBasedLevelManager.Get(); }
     SceneBasedLevelManager* GetSceneBasedLevelManager() const { return _sceneBasedLevelManager.Get(); }

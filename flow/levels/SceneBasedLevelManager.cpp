@@ -2,9 +2,9 @@
 
 #include "flow/base/Statistics.h"
 #include "platform/content/Assets.h"
+#include "platform/content/SceneManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/content/SceneManager.h"
 #include "platform/core/World.h"
 
 CANDY_COMPONENT(SceneBasedLevelManager)
@@ -22,6 +22,7 @@ void SceneBasedLevelManager::OnDestroy() {
 void SceneBasedLevelManager::OnValidate() {
     if (!_scenesContainer) {
         if (!platform::Assets::HasAssetOfType<ScenesContainer>())
+            // These bytes are intended: the text is shipped mis-encoded.
             platform::Log::Error("Íå ñîçäàí ScenesContainer");
         else
             _scenesContainer = platform::Assets::FindByType<ScenesContainer>();
@@ -113,7 +114,8 @@ void SceneBasedLevelManager::UnloadSupersededLevelScenes() {
     std::vector<platform::Scene*> superseded;
     for (const auto& level : Scenes())
         for (int i = 0; i < manager.SceneCount(); ++i)
-            if (platform::Scene* scene = manager.GetSceneAt(i); scene != newest && scene->BuildIndex() == level.BuildIndex())
+            if (platform::Scene* scene = manager.GetSceneAt(i);
+                scene != newest && scene->BuildIndex() == level.BuildIndex())
                 superseded.push_back(scene);
     for (platform::Scene* scene : superseded) manager.UnloadSceneAsync(*scene);
 }
@@ -121,6 +123,7 @@ void SceneBasedLevelManager::UnloadSupersededLevelScenes() {
 void SceneBasedLevelManager::LevelLoaded() {
     _currentLevel = platform::World::Current().FindObjectOfType<Level>();
     if (!CurrentLevel()) {
+        // These bytes are intended: the text is shipped mis-encoded.
         platform::Log::Error("Íå íàéäåí êîìïîíåíò Level íà ïîäãðóæàåìîé ñöåíå.");
         return;
     }

@@ -4,9 +4,9 @@
 #include "flow/levels/LevelManagerBase.h"
 #include "flow/levels/ScenesContainer.h"
 #include "platform/content/AsyncOperation.h"
+#include "platform/content/SceneReference.h"
 #include "platform/core/Event.h"
 #include "platform/core/Routine.h"
-#include "platform/content/SceneReference.h"
 
 #include <memory>
 #include <optional>

@@ -2,8 +2,8 @@
 // A clickable control: a click on its element raises OnClick while it is interactable. Its
 // element takes hits through a Graphic on the same object (an Image, usually).
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
 namespace platform {

@@ -12,10 +12,16 @@
 // Switching the component off (SetEnabled(false)) stops drawing it: its elements are not drawn
 // and take no pointer hits, and neither do those of canvases nested in it. A canvas nested in
 // another takes its mode and scale from the outermost one and is laid out like any element.
+//
+// Each frame the input phase checks every active canvas for a new screen size. The scale factor
+// and the root layout are kept, so a canvas at rest costs a few comparisons: the screen size, a
+// scale version that the scale setters renew, and the local transforms of the canvas and its
+// ancestors against those the layout left (moved by hand, it is placed over the screen again).
 
-#include "platform/core/Component.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/render/Screen.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -64,15 +70,18 @@ public:
     /// The outermost canvas this one is nested in, or itself.
     Canvas* RootCanvas() const;
     bool IsRootCanvas() const { return RootCanvas() == this; }
+    /// Lays the tree out again when the screen size or the scaling changed since the last layout.
+    /// The input phase calls it for every active canvas each frame.
+    void RefreshIfScreenChanged();
     /// The canvas's rectangle (added on creation when missing); nullptr only if it was destroyed.
     RectTransform* GetRectTransform() const { return _rect.Get(); }
 
     static void Describe(TypeBuilder<Canvas>& t) {
         t.Field("_renderMode", &Canvas::_renderMode)
             .Field("_scaleMode", &Canvas::_scaleMode)
-            .Field("_referenceResolution", &Canvas::_referenceResolution)
+            .Field("_referenceResolution", &Canvas::_referenceResolution, FieldRule::Positive)
             .Field("_matchWidthOrHeight", &Canvas::_matchWidthOrHeight)
-            .Field("_scaleFactor", &Canvas::_scaleFactor)
+            .Field("_scaleFactor", &Canvas::_scaleFactor, FieldRule::Positive)
             .Field("_sortingOrder", &Canvas::_sortingOrder)
             .Field("_receivesPointer", &Canvas::_receivesPointer);
     }
@@ -87,12 +96,24 @@ private:
     friend class EventSystem;
     friend class RectTransform;
 
-    /// Scale factor of a root screen-space canvas for the current screen size.
-    float RootScaleFactor() const;
+    /// Scale factor of a root screen-space canvas for the current screen size. Worked out again
+    /// only when the screen size or a scale setting changed; each new value gets a new version.
+    float RootScaleFactor() const {
+        return Screen::Width() == _scaleWidth && Screen::Height() == _scaleHeight ? _scale : NewScaleFactor();
+    }
+    float NewScaleFactor() const;
+    /// A scale setting or the render mode changed: the scale factor is worked out again on next use.
+    void ScaleChanged() const { _scaleWidth = 0; }
     /// A root screen-space canvas places its own transform; the first time, it keeps the old one.
     void HoldTransform(Transform& t);
-    /// Lays the tree out again when the screen size or the scaling changed since the last layout.
-    void RefreshIfScreenChanged();
+    /// Notes where the screen layout left the transform, and its ancestors then.
+    void NotePinned(const Transform& t) const;
+    /// Whether the last layout of `rect` (this canvas's rectangle, on `t`) as the root of this
+    /// canvas stands: screen space, for the current scale version and screen size, with `t` and
+    /// its ancestors as NotePinned saw them; world space, for the rectangle's size and pivot.
+    bool RootLayoutStands(const RectTransform& rect, const Transform& t) const;
+    /// The rectangle, looked up again only when a rectangle or canvas was freed.
+    RectTransform* Rect() const;
     void RefreshLayout();
 
     CanvasRenderMode _renderMode = CanvasRenderMode::ScreenSpaceOverlay;
@@ -105,13 +126,37 @@ private:
 
     Ref<RectTransform> _rect;             // on the same object
     std::uint64_t _order = 0;             // creation sequence: later canvases draw on top of equal orders
-    glm::vec3 _laidOutFor{0.0f};          // screen width, height and scale of the last layout
     EventSystem* _eventSystem = nullptr;  // where it is registered while active
     int _index = -1;                      // its place in that system's canvas list
     bool _holdsTransform = false;         // the screen layout placed the transform
     glm::vec3 _keptPosition{0.0f};        // the local transform from before that
     glm::quat _keptRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _keptScale{1.0f};
+
+    // The scale factor kept for a screen size (width 0: none), and its version: a number no
+    // other value of any canvas had.
+    mutable float _scale = 1.0f;
+    mutable int _scaleWidth = 0;
+    mutable int _scaleHeight = 0;
+    mutable std::uint64_t _scaleVersion = 0;
+    static inline std::uint64_t _scaleVersions = 0;
+    std::uint64_t _laidOutScale = 0;  // the scale version the tree was last laid out for
+    mutable RectTransform* _rectRaw = nullptr;
+    mutable std::uint64_t _rectEpoch = 0;  // RectTransform::_lifeEpoch when _rectRaw was read
+
+    // A transform's local position, rotation and scale as bits.
+    struct Pose {
+        std::uint32_t bits[10];
+        static Pose Of(const Transform& t);
+        bool Matches(const Transform& t) const;
+    };
+    // The transform as the screen layout left it and its ancestors then, nearest first; one with
+    // more ancestors is placed again each time.
+    static constexpr int kPinnedAncestors = 4;
+    mutable Pose _pinned{};
+    mutable const Transform* _pinnedAncestor[kPinnedAncestors]{};
+    mutable Pose _pinnedAncestorPose[kPinnedAncestors]{};
+    mutable int _pinnedCount = -1;  // -1: nothing noted, or too many ancestors
 };
 
 }  // namespace platform

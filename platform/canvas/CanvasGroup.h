@@ -4,8 +4,8 @@
 // does not block pointers) switches that off for its whole tree. A group switched off
 // (SetEnabled(false)) or on an inactive object counts for nothing.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 namespace platform {
 

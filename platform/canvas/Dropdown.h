@@ -3,11 +3,11 @@
 // it (OnValueChanged when the value changes) and closes the list, a click anywhere else closes it.
 // The open list lies below the control, one row per option, each row as tall as the control.
 
-#include "platform/core/Component.h"
-#include "platform/content/ComponentRegistry.h"
-#include "platform/core/Event.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Text.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 #include <string>
 #include <vector>

@@ -1,32 +1,24 @@
 #include "platform/canvas/EventSystem.h"
 
-#include "platform/render/Camera.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasGroup.h"
-#include "platform/physics/Collider.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Input.h"
-#include "platform/physics/Physics.h"
 #include "platform/canvas/PointerEventData.h"
 #include "platform/canvas/RectTransform.h"
-#include "platform/core/SceneObject.h"
 #include "platform/canvas/Text.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 
 #include <algorithm>
-#include <memory>
 #include <typeinfo>
 
 namespace platform {
 namespace {
-
-struct Installed {
-    World* world;
-    std::weak_ptr<EventSystem> system;
-};
-// The world's input hook owns its system, so a system ends with its world.
-std::vector<Installed> g_installed;
 
 // Parts of an interface that only show or lay out; a hit on an object holding nothing else goes up.
 bool IsPassive(const Component& c) {
@@ -62,35 +54,17 @@ bool Precedes(const Transform& a, const Transform& b) {
 
 }  // namespace
 
-EventSystem::EventSystem(World& world) : _world(&world) {}
+EventSystem::EventSystem(World& world)
+    : _world(&world), _input(world.AddPhaseHook(Phase::Input, [this] { RunInputPhase(); })) {
+    // A new world starts with no input held or queued.
+    Input::Reset();
+}
+
 EventSystem::~EventSystem() {
+    _world->RemovePhaseHook(_input);
     for (auto& t : _targets) t.graphic->_eventSystem = nullptr;
     for (auto* c : _canvases) c->_eventSystem = nullptr;
 }
-
-EventSystem& EventSystem::Of(World& world) {
-    static World* lastWorld = nullptr;
-    static std::weak_ptr<EventSystem> last;
-    if (lastWorld == &world)
-        if (auto s = last.lock()) return *s;
-    std::erase_if(g_installed, [](const Installed& i) { return i.system.expired(); });
-    for (auto& i : g_installed) {
-        if (i.world == &world) {
-            lastWorld = &world;
-            last = i.system;
-            return *i.system.lock();
-        }
-    }
-    std::shared_ptr<EventSystem> system(new EventSystem(world));
-    world.AddPhaseHook(Phase::Input, [system] { system->RunInputPhase(); });
-    g_installed.push_back({&world, system});
-    lastWorld = &world;
-    last = system;
-    Input::Reset();
-    return *system;
-}
-
-EventSystem& EventSystem::Current() { return Of(World::Current()); }
 
 void EventSystem::RunInputPhase() {
     for (std::size_t i = 0; i < _canvases.size(); ++i) _canvases[i]->RefreshIfScreenChanged();

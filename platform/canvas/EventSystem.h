@@ -1,7 +1,8 @@
 #pragma once
-// Pointer routing of one World. Made on first use (a canvas or graphic becoming active, or input
-// being fed); it then runs in the world's input phase, applying the input fed since the last frame
-// (platform::Input) and routing each pointer event, and lives as long as the world.
+// Pointer routing of one World. A system of the world, made on first use (a canvas or graphic
+// becoming active, or input being fed); it then runs in the world's input phase, applying the input
+// fed since the last frame (platform::Input) and routing each pointer event, and lives as long as
+// the world.
 //
 // A pointer event goes to the topmost interface element under the pointer that takes hits: an
 // active Graphic with RaycastTarget() on a canvas that is switched on and receives pointers, with
@@ -25,6 +26,7 @@
 // fields): an interface at rest is not laid out again for every event.
 
 #include "platform/core/Object.h"
+#include "platform/core/World.h"
 
 #include <glm/glm.hpp>
 
@@ -40,7 +42,6 @@ class Graphic;
 class RectTransform;
 class SceneObject;
 class Transform;
-class World;
 struct PointerEventData;
 
 class EventSystem {
@@ -50,9 +51,9 @@ public:
     EventSystem& operator=(const EventSystem&) = delete;
 
     /// The pointer routing of `world`, made on first use.
-    static EventSystem& Of(World& world);
+    static EventSystem& Of(World& world) { return world.System<EventSystem>(); }
     /// The pointer routing of World::Current().
-    static EventSystem& Current();
+    static EventSystem& Current() { return Of(World::Current()); }
 
     // Routing one event at once (the input phase calls these for what was fed to Input; calling
     // them directly bypasses Input's touch list). Positions are screen pixels.
@@ -80,6 +81,7 @@ public:
     std::size_t CanvasCount() const { return _canvases.size(); }
 
 private:
+    friend class World;  // makes it: World::System<EventSystem>()
     friend class Canvas;
     friend class Graphic;
 
@@ -135,6 +137,7 @@ private:
     static bool DrawnBelow(const Graphic& a, const Graphic& b);
 
     World* _world;
+    HookToken _input;
     std::vector<Target> _targets;
     std::vector<Canvas*> _canvases;
     std::deque<Pointer> _pointers;  // references stay valid while handlers run

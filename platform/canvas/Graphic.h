@@ -3,9 +3,9 @@
 // element takes pointer hits. While active it is known to its world's EventSystem, which tests
 // pointers against its rectangle (a RectTransform, added on creation when missing).
 
-#include "platform/core/Component.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 #include <glm/glm.hpp>
 

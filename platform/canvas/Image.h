@@ -2,8 +2,8 @@
 // A picture on an interface: a sprite by name, tinted by the colour, drawn up to its fill amount
 // (a progress bar fills from the left).
 
-#include "platform/content/ComponentRegistry.h"
 #include "platform/canvas/Graphic.h"
+#include "platform/content/ComponentRegistry.h"
 
 #include <string>
 

@@ -6,10 +6,10 @@
 // below which they read 0). One finger at a time. While no finger holds it the axes are the
 // keyboard's and the gamepad's (Input::Horizontal/Vertical): 0 at rest.
 
-#include "platform/core/Component.h"
-#include "platform/content/ComponentRegistry.h"
-#include "platform/core/Event.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 #include <glm/glm.hpp>
 

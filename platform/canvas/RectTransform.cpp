@@ -1,8 +1,8 @@
 #include "platform/canvas/RectTransform.h"
 
-#include "platform/render/Camera.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -167,7 +167,13 @@ const RectTransform::Layout& RectTransform::Evaluate(std::uint64_t pass) const {
 
     if (own && root == own) {
         // A root canvas is not anchored: a screen-space one covers the screen, a world-space one
-        // stays where its transform puts it.
+        // stays where its transform puts it. Laid out like that before, with nothing changed since
+        // (the screen size, the scale, the transform it placed, its own fields), the last layout
+        // stands.
+        if (own->RootLayoutStands(*this, t)) {
+            l.hasScreen = l.screenSpace;
+            return l;
+        }
         Layout next = l;
         next.root = root;
         next.unrotated = false;
@@ -186,6 +192,8 @@ const RectTransform::Layout& RectTransform::Evaluate(std::uint64_t pass) const {
             if (t.LocalRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
                 t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
             if (t.LocalScale() != glm::vec3(s)) t.SetLocalScale(glm::vec3(s));
+            own->NotePinned(t);
+            _rootScale = own->_scaleVersion;
         } else {
             next.screenSpace = false;
             next.size = _sizeDelta;

@@ -14,8 +14,8 @@
 // transform at the anchored position; later, when the parent's rectangle or the anchors change,
 // the transform is shifted so the anchored position stays.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -166,8 +166,9 @@ private:
     mutable Layout _layout;
     mutable bool _dirty = true;  // a field changed: lay out again whatever the inputs say
     mutable bool _placed = false;
-    mutable bool _rebase = false;        // re-parented: take the new reference point as it is
-    mutable glm::vec2 _anchorRef{0.0f};  // the reference point the transform was placed against
+    mutable bool _rebase = false;          // re-parented: take the new reference point as it is
+    mutable glm::vec2 _anchorRef{0.0f};    // the reference point the transform was placed against
+    mutable std::uint64_t _rootScale = 0;  // as a root screen canvas: the scale version laid out for
     // Looked up once and kept: pointer hit tests walk every element, so they read no Ref. The
     // links are looked up again when the parent changes or a rectangle or canvas was freed
     // anywhere (_lifeEpoch); one destroyed but not yet freed reads IsDestroyed().

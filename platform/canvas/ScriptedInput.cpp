@@ -1,12 +1,13 @@
 #include "platform/canvas/ScriptedInput.h"
 
-#include "platform/render/Camera.h"
 #include "platform/canvas/Input.h"
-#include "platform/core/Log.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/content/FieldReader.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,8 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
+#include <optional>
 #include <sstream>
 
 namespace platform {
@@ -56,33 +59,36 @@ struct LineReader {
     float Number(const json& j, const char* key) const {
         const json& v = Field(j, key);
         if (!v.is_number()) Fail(fmt::format("\"{}\" must be a number, not {}", key, v.type_name()));
+        // Checked before the conversion: one that overflows is undefined.
+        if (std::abs(v.get<double>()) > std::numeric_limits<float>::max())
+            Fail(fmt::format("\"{}\" {} is out of range", key, ShortJson(v)));
         return v.get<float>();
     }
     std::int64_t Whole(const json& v, const char* key) const {
-        if (!v.is_number_integer() || (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() < 0))
-            Fail(fmt::format("\"{}\" must be a whole number of at least 0, not {}", key, v.dump()));
+        if (!v.is_number_integer() || (!v.is_number_unsigned() && v.get<std::int64_t>() < 0))
+            Fail(fmt::format("\"{}\" must be a whole number of at least 0, not {}", key, ShortJson(v)));
+        // Taken as a signed number, 2^63 and more would wrap around.
+        if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxWhole))
+            Fail(fmt::format("\"{}\" {} is too large (at most {})", key, ShortJson(v), kMaxWhole));
         return v.get<std::int64_t>();
     }
     void OnlyKeys(const json& j, const std::string& action, std::initializer_list<const char*> allowed) const {
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; }))
-                Fail(fmt::format("unknown field \"{}\" for a \"{}\" action", it.key(), action));
+                Fail(fmt::format("unknown field \"{}\" for a \"{}\" action", Excerpt(it.key()), action));
         }
     }
+
+    static constexpr std::int64_t kMaxWhole = std::numeric_limits<std::int64_t>::max();
 };
 
 ScriptedInput::Step ReadStep(const std::string& name, int line, std::string_view text) {
     using Action = ScriptedInput::Action;
     const LineReader r{name, line};
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; the rest says where and what.
-        std::string what = e.what();
-        if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-        r.Fail("not valid JSON: " + what);
-    }
+    std::string fault;
+    std::optional<json> parsed = TryParseJson(text, fault);
+    if (!parsed) r.Fail("not valid JSON: " + fault);
+    const json& j = *parsed;
     if (!j.is_object()) r.Fail(fmt::format("expected an object, got {}", j.type_name()));
 
     ScriptedInput::Step s;
@@ -109,7 +115,7 @@ ScriptedInput::Step ReadStep(const std::string& name, int line, std::string_view
         s.action = Action::Click;
         const json& target = r.Field(j, "target");
         if (!target.is_string() || target.get<std::string>().empty())
-            r.Fail(fmt::format("\"target\" must be an object's path, not {}", target.dump()));
+            r.Fail(fmt::format("\"target\" must be an object's path, not {}", ShortJson(target)));
         s.target = target.get<std::string>();
         finger();
     } else if (a == "axes") {
@@ -126,13 +132,13 @@ ScriptedInput::Step ReadStep(const std::string& name, int line, std::string_view
             r.Fail(
                 fmt::format("\"key\" {} is not a key name (a to z, 0 to 9, up, down, left, right, space, "
                             "enter, escape, tab, backspace, shift, ctrl, alt)",
-                            key.dump()));
+                            ShortJson(key)));
         s.key = key.get<std::string>();
         const json& down = r.Field(j, "down");
-        if (!down.is_boolean()) r.Fail(fmt::format("\"down\" must be true or false, not {}", down.dump()));
+        if (!down.is_boolean()) r.Fail(fmt::format("\"down\" must be true or false, not {}", ShortJson(down)));
         s.down = down.get<bool>();
     } else {
-        r.Fail(fmt::format("unknown action \"{}\" (expected down, move, up, click, axes or key)", a));
+        r.Fail(fmt::format("unknown action \"{}\" (expected down, move, up, click, axes or key)", Excerpt(a)));
     }
     return s;
 }
@@ -209,16 +215,17 @@ void ScriptedInput::State::Apply(const World& world, const Step& s) {
             break;
     }
     const auto targets = FindTargets(world, s.target);
-    if (targets.empty()) return Fail(s, fmt::format("click target \"{}\" names no active object", s.target));
+    if (targets.empty()) return Fail(s, fmt::format("click target \"{}\" names no active object", Excerpt(s.target)));
     if (targets.size() > 1) {
         std::string paths;
         for (auto* t : targets) paths += (paths.empty() ? "" : ", ") + t->Path();
-        return Fail(s, fmt::format("click target \"{}\" names {} objects: {}", s.target, targets.size(), paths));
+        return Fail(s, fmt::format("click target \"{}\" names {} objects: {}", Excerpt(s.target), targets.size(),
+                                   Excerpt(paths, 600)));
     }
     glm::vec2 at;
     if (!ClickPoint(*targets[0], at))
         return Fail(s, fmt::format("click target \"{}\" is neither on a canvas nor in front of the main camera",
-                                   targets[0]->Path()));
+                                   Excerpt(targets[0]->Path())));
     Input::PointerDown(s.finger, at);
     Input::PointerUp(s.finger, at);
 }

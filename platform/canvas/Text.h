@@ -1,8 +1,8 @@
 #pragma once
 // A line or block of text on an interface, in the colour and font size given.
 
-#include "platform/content/ComponentRegistry.h"
 #include "platform/canvas/Graphic.h"
+#include "platform/content/ComponentRegistry.h"
 
 #include <string>
 

@@ -51,11 +51,11 @@ std::shared_ptr<const DataFile> ReadHeader(const fs::path& path, const DataIndex
     CheckKeys(j, {"type", "name", "fields"}, ctx, "");
     auto type = j.contains("type") ? ReadString(j["type"], ctx, "type") : std::string();
     if (type.empty()) ctx.Fail("", "missing \"type\"");
-    if (!DataAssetTypes::Find(type)) ctx.Fail("type", fmt::format("unknown data asset type \"{}\"", type));
+    if (!DataAssetTypes::Find(type)) ctx.Fail("type", fmt::format("unknown data asset type \"{}\"", Excerpt(type)));
     auto name = j.contains("name") ? ReadString(j["name"], ctx, "name") : path.stem().string();
     for (auto& other : known)
         if (other->type == type && other->name == name)
-            ctx.Fail("name", fmt::format("{} \"{}\" is already defined by {}", type, name, other->file));
+            ctx.Fail("name", fmt::format("{} \"{}\" is already defined by {}", type, Excerpt(name), other->file));
     return std::make_shared<DataFile>(DataFile{std::move(type), std::move(name), std::move(file), std::move(j)});
 }
 
@@ -104,6 +104,14 @@ const void* Load(const std::shared_ptr<const DataFile>& f, const DataAssetType& 
 void Assets::SetRoot(std::filesystem::path root) { AssetState().root = std::move(root); }
 const std::filesystem::path& Assets::Root() { return AssetState().root; }
 
+void Assets::ResetCaches() {
+    auto& s = AssetState();
+    s.templates.clear();
+    s.indexes.clear();
+    s.data.clear();
+    s.failed.clear();
+}
+
 std::filesystem::path Assets::Resolve(const std::filesystem::path& path) {
     return path.is_absolute() ? path : AssetState().root / path;
 }
@@ -128,14 +136,15 @@ const void* Assets::LoadData(const DataAssetType& type, std::string_view name) {
     for (auto& f : Index())
         if (f->type == type.name && f->name == name) return Load(std::shared_ptr(f), type);
     throw AssetError(
-        fmt::format("no {} data asset named \"{}\" in {}", type.name, name, Key(AssetState().root / "data")));
+        fmt::format("no {} data asset named \"{}\" in {}", type.name, Excerpt(name), Key(AssetState().root / "data")));
 }
 
 const void* Assets::LoadDataByType(const DataAssetType& type) {
     DataIndex found;
     for (auto& f : Index())
         if (f->type == type.name) found.push_back(f);
-    if (found.empty()) throw AssetError(fmt::format("no {} data asset in {}", type.name, Key(AssetState().root / "data")));
+    if (found.empty())
+        throw AssetError(fmt::format("no {} data asset in {}", type.name, Key(AssetState().root / "data")));
     if (found.size() > 1) {
         std::string files;
         for (auto& f : found) files += (files.empty() ? "" : ", ") + f->file;

@@ -25,7 +25,7 @@ std::vector<FieldSetter> TypeInfo::Compile(const nlohmann::json& fields, const R
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         auto fieldPath = PathKey(path, it.key());
         const FieldInfo* f = FindField(it.key());
-        if (!f) ctx.Fail(fieldPath, fmt::format("{} has no field \"{}\"", _name, it.key()));
+        if (!f) ctx.Fail(fieldPath, fmt::format("{} has no field \"{}\"", _name, Excerpt(it.key())));
         out.push_back(f->compile(*it, ctx, fieldPath));
     }
     return out;
@@ -34,12 +34,14 @@ std::vector<FieldSetter> TypeInfo::Compile(const nlohmann::json& fields, const R
 namespace {
 
 // Registration runs during static initialisation, so the tables are built on first use.
-template <class T> std::map<std::string, std::unique_ptr<T>, std::less<>>& Table() {
+template <class T>
+std::map<std::string, std::unique_ptr<T>, std::less<>>& Table() {
     static std::map<std::string, std::unique_ptr<T>, std::less<>> table;
     return table;
 }
 
-template <class T> const T& AddTo(T type, const char* kind) {
+template <class T>
+const T& AddTo(T type, const char* kind) {
     auto& table = Table<T>();
     if (table.contains(type.name)) {
         // Files could not tell the two apart: a build that links both is broken.
@@ -50,7 +52,8 @@ template <class T> const T& AddTo(T type, const char* kind) {
     return *table.emplace(std::move(name), std::make_unique<T>(std::move(type))).first->second;
 }
 
-template <class T> const T* FindIn(std::string_view name) {
+template <class T>
+const T* FindIn(std::string_view name) {
     auto& table = Table<T>();
     auto it = table.find(name);
     return it == table.end() ? nullptr : it->second.get();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -70,15 +71,17 @@ std::string PathIndex(const std::string& path, std::size_t index);
 // Readers of single values: each fails with the path and what was expected instead.
 bool ReadBool(const nlohmann::json& j, const ReadContext& ctx, const std::string& path);
 std::int64_t ReadInteger(const nlohmann::json& j, const ReadContext& ctx, const std::string& path);
+/// A finite number.
 double ReadNumber(const nlohmann::json& j, const ReadContext& ctx, const std::string& path);
+/// A number a float holds without overflowing to infinity.
+float ReadFloat(const nlohmann::json& j, const ReadContext& ctx, const std::string& path);
 std::string ReadString(const nlohmann::json& j, const ReadContext& ctx, const std::string& path);
-/// An array of exactly `count` (1..4) numbers; the rest of the vector is zero.
+/// An array of exactly `count` (1..4) float numbers; the rest of the vector is zero.
 glm::vec4 ReadNumbers(const nlohmann::json& j, int count, const ReadContext& ctx, const std::string& path);
 /// `{"ref": id}` → what the id names; JSON null → nullptr.
 const RefTarget* ReadRef(const nlohmann::json& j, const ReadContext& ctx, const std::string& path);
 /// `{"<key>": "text"}` → the text; JSON null → empty.
-std::string ReadTagged(const nlohmann::json& j, std::string_view key, const ReadContext& ctx,
-                       const std::string& path);
+std::string ReadTagged(const nlohmann::json& j, std::string_view key, const ReadContext& ctx, const std::string& path);
 /// Fails on any key of object `j` that is not in `allowed`.
 void CheckKeys(const nlohmann::json& j, std::initializer_list<std::string_view> allowed, const ReadContext& ctx,
                const std::string& path);
@@ -89,6 +92,21 @@ std::string_view JsonTypeName(const nlohmann::json& j);
 std::string TypeDisplayName(const std::type_info& type);
 /// `Game::Spinner` → `Spinner` (template arguments keep theirs).
 std::string UnqualifiedName(std::string_view name);
+
+/// How messages quote text a file gave: at most `max` bytes of it, cut before a UTF-8 sequence,
+/// and "…" when it was longer.
+std::string Excerpt(std::string_view text, std::size_t max = 60);
+/// A JSON value for messages: numbers, booleans and null as written, a string quoted (an
+/// excerpt), an array or object by its kind.
+std::string ShortJson(const nlohmann::json& j);
+
+/// Deepest nesting of arrays and objects JSON text may have: deeper values are refused before
+/// anything walks them recursively.
+inline constexpr std::size_t kMaxJsonDepth = 512;
+/// Parses JSON text. On a fault returns nothing and sets `fault` to what was wrong and where
+/// ("parse error at line 2, column 3: ...", "line 4, column 9: nested deeper than 512 levels"),
+/// quoting at most a short excerpt of the text.
+std::optional<nlohmann::json> TryParseJson(std::string_view text, std::string& fault);
 
 /// The whole file as text; throws AssetError naming the file when it cannot be read.
 std::string ReadTextFile(const std::filesystem::path& file);

@@ -2,10 +2,10 @@
 
 #include "platform/content/Assets.h"
 #include "platform/content/FieldReader.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
 #include "platform/core/World.h"
 
 #include <fmt/format.h>
@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-SceneManager* g_current = nullptr;
 
 std::string ScenePathKey(const fs::path& p) { return p.lexically_normal().generic_string(); }
 
@@ -64,6 +62,8 @@ struct SceneManager::State {
     };
 
     World* world = nullptr;
+    HookToken frameStart;
+    HookToken frameEnd;
     fs::path root;
     std::string buildFile;
     std::vector<std::string> scenes;
@@ -73,6 +73,7 @@ struct SceneManager::State {
     void ReadBuildList() {
         const fs::path file = root / "build.json";
         buildFile = ScenePathKey(file);
+        scenes.clear();
         try {
             const json j = ParseJson(ReadTextFile(file), buildFile);
             ReadContext ctx(buildFile);
@@ -82,7 +83,8 @@ struct SceneManager::State {
             const json& list = j["scenes"];
             if (!list.is_array()) ctx.Fail("scenes", fmt::format("expected an array, got {}", JsonTypeName(list)));
             std::vector<std::string> paths;
-            for (std::size_t i = 0; i < list.size(); ++i) paths.push_back(ReadString(list[i], ctx, PathIndex("scenes", i)));
+            for (std::size_t i = 0; i < list.size(); ++i)
+                paths.push_back(ReadString(list[i], ctx, PathIndex("scenes", i)));
             scenes = std::move(paths);
         } catch (const AssetError& e) {
             Log::Error(e.what());
@@ -150,31 +152,33 @@ struct SceneManager::State {
     }
 };
 
-SceneManager::SceneManager(World& world, std::filesystem::path assetsRoot) : _state(std::make_shared<State>()) {
-    _state->world = &world;
-    _state->root = std::move(assetsRoot);
-    Assets::SetRoot(_state->root);
-    _state->ReadBuildList();
-    std::weak_ptr<State> weak = _state;
-    world.AddPhaseHook(Phase::FrameStart, [weak] {
-        if (auto s = weak.lock()) s->FrameStart();
-    });
-    world.AddPhaseHook(Phase::FrameEnd, [weak] {
-        if (auto s = weak.lock()) s->FrameEnd();
-    });
-    _previous = g_current;
-    g_current = this;
+SceneManager::SceneManager(World& world) : _state(std::make_unique<State>()) {
+    State* state = _state.get();
+    state->world = &world;
+    state->root = Assets::Root();
+    state->frameStart = world.AddPhaseHook(Phase::FrameStart, [state] { state->FrameStart(); });
+    state->frameEnd = world.AddPhaseHook(Phase::FrameEnd, [state] { state->FrameEnd(); });
 }
 
 SceneManager::~SceneManager() {
-    if (g_current == this) g_current = _previous;
+    _state->world->RemovePhaseHook(_state->frameStart);
+    _state->world->RemovePhaseHook(_state->frameEnd);
+}
+
+SceneManager& SceneManager::Open(World& world, std::filesystem::path assetsRoot) {
+    SceneManager& manager = world.System<SceneManager>();
+    manager._state->root = std::move(assetsRoot);
+    Assets::SetRoot(manager._state->root);
+    manager._state->ReadBuildList();
+    return manager;
 }
 
 SceneManager& SceneManager::Current() {
-    if (!g_current) throw std::logic_error("no scene manager is running");
-    return *g_current;
+    SceneManager* manager = World::HasCurrent() ? World::Current().FindSystem<SceneManager>() : nullptr;
+    if (!manager) throw std::logic_error("no scene manager is running");
+    return *manager;
 }
-bool SceneManager::HasCurrent() { return g_current != nullptr; }
+bool SceneManager::HasCurrent() { return World::HasCurrent() && World::Current().FindSystem<SceneManager>(); }
 
 World& SceneManager::GetWorld() const { return *_state->world; }
 int SceneManager::BuildListSize() const { return static_cast<int>(_state->scenes.size()); }
@@ -193,15 +197,18 @@ int SceneManager::BuildIndexByScenePath(std::string_view scenePath) const {
 
 bool SceneManager::LoadScene(int buildIndex) {
     if (!_state->InList(buildIndex, "LoadScene")) return false;
-    _state->loads.push_back(
-        {(_state->root / _state->scenes[static_cast<std::size_t>(buildIndex)]).string(), buildIndex, false, nullptr, {}});
+    _state->loads.push_back({(_state->root / _state->scenes[static_cast<std::size_t>(buildIndex)]).string(),
+                             buildIndex,
+                             false,
+                             nullptr,
+                             {}});
     return true;
 }
 
 bool SceneManager::LoadSceneFile(const std::filesystem::path& file) {
     std::error_code ec;
     // Normalised now: the load happens later, when the working directory may have changed.
-    const fs::path resolved = (file.is_absolute()               ? file
+    const fs::path resolved = (file.is_absolute()              ? file
                                : fs::is_regular_file(file, ec) ? fs::absolute(file, ec)
                                                                : _state->root / file)
                                   .lexically_normal();
@@ -211,7 +218,8 @@ bool SceneManager::LoadSceneFile(const std::filesystem::path& file) {
     }
     int buildIndex = -1;
     for (std::size_t i = 0; i < _state->scenes.size() && buildIndex < 0; ++i)
-        if (ScenePathKey(fs::absolute(_state->root / _state->scenes[i], ec)) == ScenePathKey(fs::absolute(resolved, ec)))
+        if (ScenePathKey(fs::absolute(_state->root / _state->scenes[i], ec)) ==
+            ScenePathKey(fs::absolute(resolved, ec)))
             buildIndex = static_cast<int>(i);
     _state->loads.push_back({resolved.string(), buildIndex, false, nullptr, {}});
     return true;

@@ -4,6 +4,8 @@
 // A scene file holds root object entries, as in templates:
 //   {"name": "Game", "objects": [{"name": "Sun", ...}, {"template": "templates/Door.json"}]}
 // Loads happen at the start of a frame: the scene is built, wired and then brought to life.
+// A system of the world: SceneManager::Open(world, assetsRoot) makes it (or points it at another
+// assets root), world.System<SceneManager>() / FindSystem reach it.
 
 #include "platform/content/AsyncOperation.h"
 
@@ -19,15 +21,15 @@ class World;
 
 class SceneManager {
 public:
-    /// Reads `<assetsRoot>/build.json` (an error is logged when it is missing or malformed) and
-    /// makes `assetsRoot` the root Assets resolves names against. Works at the frame start of
-    /// `world`, which must outlive it.
-    SceneManager(World& world, std::filesystem::path assetsRoot);
     ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 
-    /// The scene manager most recently constructed and still alive.
+    /// The scene manager of `world` (made now if it has none), reading `<assetsRoot>/build.json`
+    /// (an error is logged when it is missing or malformed; the build list is then empty) and
+    /// making `assetsRoot` the root Assets resolves names against.
+    static SceneManager& Open(World& world, std::filesystem::path assetsRoot);
+    /// The scene manager of World::Current(); throws when it has none.
     static SceneManager& Current();
     static bool HasCurrent();
 
@@ -61,9 +63,12 @@ public:
     Scene* GetSceneByBuildIndex(int buildIndex) const;
 
 private:
+    friend class World;  // makes it: World::System<SceneManager>(), with an empty build list
     struct State;
-    std::shared_ptr<State> _state;  // the world's hooks hold it weakly
-    SceneManager* _previous = nullptr;
+
+    explicit SceneManager(World& world);
+
+    std::unique_ptr<State> _state;
 };
 
 }  // namespace platform

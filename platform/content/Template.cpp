@@ -104,7 +104,8 @@ void TreeCompiler::Declare(const json& entry, const std::string& path, int paren
             DeclareComponent((*list)[i], PathIndex(listPath, i), index, name, types);
     }
     if (const json* id = Member(entry, "id"))
-        DeclareId(*id, PathKey(path, "id"), {false, index, std::move(types), fmt::format("object \"{}\"", name)});
+        DeclareId(*id, PathKey(path, "id"),
+                  {false, index, std::move(types), fmt::format("object \"{}\"", Excerpt(name))});
     if (const json* list = Member(entry, "children")) {
         auto listPath = PathKey(path, "children");
         Array(*list, *this, listPath);
@@ -154,7 +155,7 @@ void TreeCompiler::DeclareComponent(const json& entry, const std::string& path, 
     if (!typeName) Fail(path, "missing \"type\"");
     auto name = ReadString(*typeName, *this, PathKey(path, "type"));
     const ComponentType* type = ComponentRegistry::Find(name);
-    if (!type) Fail(PathKey(path, "type"), fmt::format("unknown component type \"{}\"", name));
+    if (!type) Fail(PathKey(path, "type"), fmt::format("unknown component type \"{}\"", Excerpt(name)));
 
     ObjectTree::ComponentRecord rec;
     rec.type = type;
@@ -165,7 +166,10 @@ void TreeCompiler::DeclareComponent(const json& entry, const std::string& path, 
     types.push_back(type);
     if (const json* id = Member(entry, "id"))
         DeclareId(*id, PathKey(path, "id"),
-                  {true, static_cast<int>(index), {type}, fmt::format("component {} on \"{}\"", type->name, objectName)});
+                  {true,
+                   static_cast<int>(index),
+                   {type},
+                   fmt::format("component {} on \"{}\"", type->name, Excerpt(objectName))});
     if (const json* fields = Member(entry, "fields")) _pending.push_back({index, fields, PathKey(path, "fields")});
 }
 
@@ -173,7 +177,7 @@ void TreeCompiler::DeclareId(const json& id, const std::string& path, RefTarget 
     auto text = ReadString(id, *this, path);
     if (text.empty()) Fail(path, "is empty");
     auto [it, added] = _ids.try_emplace(text, Declared{std::move(target), path});
-    if (!added) Fail(path, fmt::format("the id \"{}\" is already used at {}", text, it->second.path));
+    if (!added) Fail(path, fmt::format("the id \"{}\" is already used at {}", Excerpt(text), it->second.path));
 }
 
 // ObjectTree -------------------------------------------------------------------------------------
@@ -192,7 +196,8 @@ SceneObject* ObjectTree::Build(World& world, Transform* parent, Scene* scene, st
     for (std::size_t i = 0; i < _objects.size(); ++i) {
         const ObjectRecord& r = _objects[i];
         Transform* under = r.parent >= 0 ? &objects[static_cast<std::size_t>(r.parent)]->GetTransform() : parent;
-        SceneObject& o = r.nested ? r.nested->Build(world, under, scene) : world.CreateObjectForBuild(r.name, under, scene);
+        SceneObject& o =
+            r.nested ? r.nested->Build(world, under, scene) : world.CreateObjectForBuild(r.name, under, scene);
         // Only what the file sets: the rest is the object's default, or the nested template's value.
         const std::uint8_t set = r.overrides;
         if (r.nested && (set & kName)) o.SetName(r.name);

@@ -41,9 +41,12 @@ public:
     bool IsActiveAndEnabled() const { return _active; }
     bool IsDestroyed() const { return _destroyed; }
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
 
     /// Starts a routine owned by this component; it runs up to its first wait at once.
     /// A component that is not active does not start routines (returns an empty handle).
@@ -52,7 +55,8 @@ public:
     void StopAllRoutines();
 
     /// Subscribes to `event` for as long as this component lives.
-    template <class... Args, class F> Connection Listen(Event<Args...>& event, F&& handler) {
+    template <class... Args, class F>
+    Connection Listen(Event<Args...>& event, F&& handler) {
         auto c = event.Subscribe(std::forward<F>(handler));
         // Subscriptions ended by hand (a listener that follows enabling) leave no entry behind.
         std::erase_if(_subscriptions, [](const ScopedConnection& s) { return !s.IsConnected(); });
@@ -91,8 +95,8 @@ private:
     friend class SceneObject;
     friend class World;
     friend class Scene;
-    friend class PhysicsWorld;  // delivers the trigger callbacks
-    friend class EventSystem;   // delivers the pointer callbacks
+    friend class PhysicsWorld;       // delivers the trigger callbacks
+    friend class EventSystem;        // delivers the pointer callbacks
     friend class ComponentRegistry;  // sets _typeName
 
     enum Hook : std::uint8_t { kUpdate = 1, kAfterUpdate = 2 };
@@ -111,7 +115,6 @@ private:
     std::int32_t _afterUpdateSlot = -1;
     std::vector<RoutineHandle> _routines;
     std::vector<ScopedConnection> _subscriptions;
-
 };
 
 }  // namespace platform

@@ -57,7 +57,8 @@ private:
     Connection _c;
 };
 
-template <class... Args> class Event {
+template <class... Args>
+class Event {
 public:
     using Handler = std::function<void(Args...)>;
 

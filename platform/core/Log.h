@@ -5,9 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,13 +31,16 @@ public:
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
 
-    template <class... A> static void Infof(fmt::format_string<A...> f, A&&... a) {
+    template <class... A>
+    static void Infof(fmt::format_string<A...> f, A&&... a) {
         Info(fmt::format(f, std::forward<A>(a)...));
     }
-    template <class... A> static void Warningf(fmt::format_string<A...> f, A&&... a) {
+    template <class... A>
+    static void Warningf(fmt::format_string<A...> f, A&&... a) {
         Warning(fmt::format(f, std::forward<A>(a)...));
     }
-    template <class... A> static void Errorf(fmt::format_string<A...> f, A&&... a) {
+    template <class... A>
+    static void Errorf(fmt::format_string<A...> f, A&&... a) {
         Error(fmt::format(f, std::forward<A>(a)...));
     }
 
@@ -53,16 +57,25 @@ public:
     static double ClockTime();
 };
 
-/// Writes `<dir>/candy-factory.log`, moving the previous run's file to `candy-factory.log.1`.
+/// Writes `file` (`<dir>/candy-factory.log`), moving the previous run's file to `file.1`. A file
+/// that would grow past `maxBytes` moves to `file.1` in turn, replacing what was there, and a new
+/// one starts: the log never takes more than the two files, each at most `maxBytes` (or one line,
+/// if a line is longer). Every line is flushed as it is written. A write that fails stops the
+/// file, with one warning.
 class FileLogSink final : public LogSink {
 public:
-    explicit FileLogSink(const std::filesystem::path& file);
+    static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
+
+    explicit FileLogSink(const std::filesystem::path& file, std::size_t maxBytes = kMaxBytes);
     ~FileLogSink() override;
-    bool IsOpen() const { return _out.is_open(); }
+    FileLogSink(const FileLogSink&) = delete;
+    FileLogSink& operator=(const FileLogSink&) = delete;
+    bool IsOpen() const { return _file != nullptr; }
     void Write(LogLevel level, std::string_view message, std::string_view line) override;
 
 private:
-    std::ofstream _out;
+    class File;
+    std::unique_ptr<File> _file;
 };
 
 /// Collects lines while it lives and keeps them off standard error.

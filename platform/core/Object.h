@@ -53,14 +53,14 @@ private:
 };
 
 /// A weak reference: reads as empty once its target is destroyed.
-template <class T> class Ref {
+template <class T>
+class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : _target(target), _handle(target ? target->Handle() : ObjectHandle{}) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return ObjectTable::IsAlive(_handle) ? _target : nullptr; }
     /// Dereferencing an empty or stale Ref is a bug: debug builds abort with a message saying which.

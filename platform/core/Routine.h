@@ -46,9 +46,7 @@ public:
         void unhandled_exception() noexcept;
 
         static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
-        static void operator delete(void* frame, std::size_t size) noexcept {
-            detail::FreeRoutineFrame(frame, size);
-        }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -57,7 +57,7 @@ void* AllocateRoutineFrame(std::size_t size) {
         return p;
     }
     list.reserve(64);
-    return ::operator new(c * kClass);
+    return ::operator new(c* kClass);
 }
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {

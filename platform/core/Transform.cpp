@@ -21,6 +21,16 @@ float NormalizeDegrees(float d) {
     return d;
 }
 
+// a * b for two affine matrices (last rows 0, 0, 0, 1): the sums of the full product in its order,
+// less the terms that are zero.
+glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
+    const glm::vec3 a0(a[0]), a1(a[1]), a2(a[2]), a3(a[3]);
+    glm::mat4 r;
+    for (int c = 0; c < 3; ++c) r[c] = glm::vec4(a0 * b[c][0] + a1 * b[c][1] + a2 * b[c][2], 0.0f);
+    r[3] = glm::vec4(a0 * b[3][0] + a1 * b[3][1] + a2 * b[3][2] + a3, 1.0f);
+    return r;
+}
+
 }  // namespace
 
 glm::quat Transform::EulerToQuat(glm::vec3 degrees) {
@@ -54,9 +64,11 @@ glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(_localRotatio
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) { _localRotation = EulerToQuat(degrees); }
 
 glm::mat4 Transform::LocalToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.0f), _localScale);
-    return _parent ? _parent->LocalToWorld() * local : local;
+    // translate * rotate * scale, composed directly: the rotation's columns scaled, then the offset.
+    const glm::mat3 r = glm::mat3_cast(_localRotation);
+    const glm::mat4 local(glm::vec4(r[0] * _localScale.x, 0.0f), glm::vec4(r[1] * _localScale.y, 0.0f),
+                          glm::vec4(r[2] * _localScale.z, 0.0f), glm::vec4(_localPosition, 1.0f));
+    return _parent ? AffineProduct(_parent->LocalToWorld(), local) : local;
 }
 
 glm::vec3 Transform::Position() const {

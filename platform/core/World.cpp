@@ -3,21 +3,20 @@
 #include "platform/core/Log.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Time.h"
-#include "platform/tween/TweenScheduler.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace platform {
 namespace {
-World* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
+constexpr int kMaxStartRounds = 64;
+std::size_t g_systemTypes = 0;
 }  // namespace
 
-World::World()
-    : _routines(std::make_unique<RoutineScheduler>()), _tweens(std::make_unique<TweenScheduler>()) {
-    _previous = g_current;
-    g_current = this;
+World::World() : _routines(std::make_unique<RoutineScheduler>()) {
+    _previous = s_current;
+    s_current = this;
     _persistent = &CreateScene("DontDestroyOnLoad");
     _activeScene = &CreateScene("Untitled");
     Time::Reset();
@@ -33,19 +32,50 @@ World::~World() {
             if (!o._destroyed && !o.GetTransform().Parent()) KillObjectTree(o);
         }
     }
-    _tweens.reset();
     _routines.reset();
     _deadComponents.clear();
     _deadObjects.clear();
     _scenes.clear();
-    if (g_current == this) g_current = _previous;
+    _deadScenes.clear();
+    DestroySystems();
+    if (s_current == this) s_current = _previous;
 }
 
 World& World::Current() {
-    if (!g_current) throw std::logic_error("no world is running");
-    return *g_current;
+    if (!s_current) throw std::logic_error("no world is running");
+    return *s_current;
 }
-bool World::HasCurrent() { return g_current != nullptr; }
+
+// Systems ----------------------------------------------------------------------------------------
+
+std::size_t World::NewSystemIndex() {
+    if (g_systemTypes == kMaxSystemTypes)
+        throw std::logic_error("World::System: more types of system than World::kMaxSystemTypes");
+    return ++g_systemTypes;
+}
+
+void World::BeginSystem(std::size_t index) {
+    if (std::find(_systemsBeingMade.begin(), _systemsBeingMade.end(), index) != _systemsBeingMade.end())
+        throw std::logic_error("World::System: a system asked for itself while being made");
+    _systemsBeingMade.push_back(index);
+}
+
+void World::EndSystem(std::size_t index, void* system, void (*destroy)(void*)) {
+    std::erase(_systemsBeingMade, index);
+    if (!system) return;
+    _systemSlots[index] = system;
+    _systems.push_back({index, system, destroy});
+}
+
+void World::DestroySystems() {
+    // Newest first; one made while another goes is destroyed in its turn.
+    while (!_systems.empty()) {
+        const OwnedSystem s = _systems.back();
+        _systems.pop_back();
+        _systemSlots[s.index] = nullptr;
+        s.destroy(s.system);
+    }
+}
 
 // Scenes -----------------------------------------------------------------------------------------
 
@@ -160,8 +190,7 @@ void World::DontDestroyOnLoad(SceneObject& object) {
 void World::MoveToScene(SceneObject& object, Scene& scene) {
     Scene& from = *object._scene;
     if (&from != &scene) {
-        auto it = std::find_if(from._objects.begin(), from._objects.end(),
-                               [&](auto& p) { return p.get() == &object; });
+        auto it = std::find_if(from._objects.begin(), from._objects.end(), [&](auto& p) { return p.get() == &object; });
         if (it != from._objects.end()) {
             scene._objects.push_back(std::move(*it));
             from._objects.erase(it);
@@ -195,11 +224,9 @@ void World::KillComponent(Component& c) {
         c.OnDeactivate();
     }
     c._destroyed = true;
-    if (c._startQueued) {
-        std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
-        std::replace(_startRun.begin(), _startRun.end(), &c, static_cast<Component*>(nullptr));
-        c._startQueued = false;
-    }
+    // Its entry in the start queue stays (RunStarts skips destroyed components) until its memory
+    // goes at the end of the frame: searching the queue for every destruction would cost more.
+    if (c._startQueued) _deadInStartQueue = true;
     if (c._created) c.OnDestroy();
     c.StopAllRoutines();
     c._subscriptions.clear();
@@ -225,13 +252,41 @@ void World::SetFixedDeltaTime(float dt) {
     Time::SetFixedDeltaTime(_fixedDt);
 }
 
-void World::AddPhaseHook(Phase phase, std::function<void()> hook) {
-    _hooks[static_cast<int>(phase)].push_back(std::move(hook));
+HookToken World::AddPhaseHook(Phase phase, std::function<void()> hook) {
+    const std::uint64_t id = ++_lastHookId;
+    _hooks[static_cast<int>(phase)].push_back({id, std::move(hook)});
+    return HookToken(phase, id);
+}
+
+void World::RemovePhaseHook(HookToken token) {
+    if (!token) return;
+    auto& hooks = _hooks[static_cast<int>(token._phase)];
+    for (auto it = hooks.begin(); it != hooks.end(); ++it) {
+        if (it->id != token._id) continue;
+        if (_hooksRunning > 0) {
+            // It may be the hook running now: its callable goes once the runs are over.
+            it->id = 0;
+            _hookHoles = true;
+        } else {
+            hooks.erase(it);
+        }
+        return;
+    }
 }
 
 void World::RunHooks(Phase phase) {
     auto& hooks = _hooks[static_cast<int>(phase)];
-    for (std::size_t i = 0; i < hooks.size(); ++i) hooks[i]();
+    struct Running {
+        World& w;
+        explicit Running(World& world) : w(world) { ++w._hooksRunning; }
+        ~Running() {
+            if (--w._hooksRunning > 0 || !w._hookHoles) return;
+            w._hookHoles = false;
+            for (auto& list : w._hooks) std::erase_if(list, [](const Hook& h) { return h.id == 0; });
+        }
+    } running(*this);
+    for (std::size_t i = 0; i < hooks.size(); ++i)
+        if (hooks[i].id != 0) hooks[i].call();
 }
 
 void World::Tick(float dt) {
@@ -240,7 +295,8 @@ void World::Tick(float dt) {
     _time += dt;
     Time::BeginFrame(_frame, _time, dt);
     Log::SetClock(_frame, _time);
-    g_current = this;
+    s_current = this;
+    ++_framesBegun;
 
     RunHooks(Phase::FrameStart);
 
@@ -258,7 +314,7 @@ void World::Tick(float dt) {
     RunStarts();
     RunUpdates();
     _routines->ResumeFrame(_time);
-    _tweens->Update(dt);
+    RunHooks(Phase::Tweens);
     RunHooks(Phase::Animators);
     RunHooks(Phase::Navigation);
     RunAfterUpdates();
@@ -306,12 +362,14 @@ void World::RegisterUpdates(Component& c) {
 }
 
 void World::RunStarts() {
-    // Components activated by an OnStart get theirs in the same frame.
-    for (int round = 0; round < 64 && !_startQueue.empty(); ++round) {
+    // Components activated by an OnStart get theirs in the same frame, up to a depth that only a
+    // runaway chain (each OnStart adding another starting component) reaches; what is left then
+    // starts in the next frame's start phase.
+    int round = 0;
+    for (; round < kMaxStartRounds && !_startQueue.empty(); ++round) {
         _startRun.swap(_startQueue);
         for (std::size_t i = 0; i < _startRun.size(); ++i) {
             Component* c = _startRun[i];
-            if (!c) continue;
             c->_startQueued = false;
             if (c->_destroyed || c->_started) continue;
             if (!c->_active) continue;  // queued again when it next becomes active
@@ -321,12 +379,20 @@ void World::RunStarts() {
         }
         _startRun.clear();
     }
+    if (round == kMaxStartRounds) {
+        const auto left = std::count_if(_startQueue.begin(), _startQueue.end(),
+                                        [](Component* c) { return c && c->_active && !c->_started; });
+        if (left > 0)
+            Log::Errorf(
+                "OnStart: {} component(s) still to start after {} rounds of starts in one frame (an OnStart "
+                "adding components whose OnStart adds more?); they start next frame",
+                left, kMaxStartRounds);
+    }
 }
 
 namespace {
 template <class Call>
-void Dispatch(std::vector<Component*>& list, bool& holes, std::uint8_t hook, std::int32_t Component::*slot,
-              Call call) {
+void Dispatch(std::vector<Component*>& list, bool& holes, std::uint8_t hook, std::int32_t Component::*slot, Call call) {
     constexpr std::size_t kAhead = 8;  // components are scattered on the heap: fetch ahead of the calls
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + kAhead < list.size() && list[i + kAhead]) {
@@ -358,8 +424,7 @@ void Dispatch(std::vector<Component*>& list, bool& holes, std::uint8_t hook, std
 }  // namespace
 
 void World::RunUpdates() {
-    Dispatch(_updates, _updateHoles, Component::kUpdate, &Component::_updateSlot,
-             [](Component* c) { c->OnUpdate(); });
+    Dispatch(_updates, _updateHoles, Component::kUpdate, &Component::_updateSlot, [](Component* c) { c->OnUpdate(); });
 }
 
 void World::RunAfterUpdates() {
@@ -387,6 +452,10 @@ void World::RunDeferredDestruction() {
         for (auto* s : scenes) UnloadSceneNow(*s);
     }
 
+    if (_deadInStartQueue) {
+        std::erase_if(_startQueue, [](Component* c) { return c->_destroyed; });
+        _deadInStartQueue = false;
+    }
     for (auto* o : _objectsWithDeadComponents) {
         auto& v = o->_components;
         for (auto& c : v)

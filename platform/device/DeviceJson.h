@@ -48,11 +48,13 @@ inline std::string JsonReason(const std::exception& e) {
     return std::string(what);
 }
 
-template <class J> void ExpectJsonObject(const J& j) {
+template <class J>
+void ExpectJsonObject(const J& j) {
     if (!j.is_object()) throw JsonFieldError("", std::string("expected an object, found ") + j.type_name());
 }
 
-template <class J, class V> void ReadJsonField(const J& j, const char* key, V& field) {
+template <class J, class V>
+void ReadJsonField(const J& j, const char* key, V& field) {
     const auto it = j.find(key);
     if (it == j.end()) return;
     try {
@@ -67,7 +69,8 @@ template <class J, class V> void ReadJsonField(const J& j, const char* key, V& f
 }  // namespace detail
 
 /// Compact JSON text of `value` (no whitespace); `indent` >= 0 pretty-prints instead.
-template <class T> std::string ToJsonText(const T& value, int indent = -1) {
+template <class T>
+std::string ToJsonText(const T& value, int indent = -1) {
     const Json j = value;
     return j.dump(indent);
 }
@@ -75,7 +78,8 @@ template <class T> std::string ToJsonText(const T& value, int indent = -1) {
 /// Reads `text` into `out`. On malformed text or a value of the wrong kind `out` is left as it
 /// was, `error` becomes "<where>: <what was wrong>" (with the line and column, or the key path)
 /// and the result is false.
-template <class T> bool FromJsonText(std::string_view text, T& out, std::string_view where, std::string& error) {
+template <class T>
+bool FromJsonText(std::string_view text, T& out, std::string_view where, std::string& error) {
     Json j;
     try {
         j = Json::parse(text);

@@ -1,12 +1,16 @@
 #include "platform/device/Prefs.h"
 
 #include "platform/core/Log.h"
+#include "platform/device/PrefsSalvage.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -17,18 +21,29 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
 
+// How long the launch waits for another process's lock before going on without it; a save during
+// play waits less, so a held lock stalls a frame no longer than that.
+constexpr int kLaunchBusyMs = 1000;
+constexpr int kPlayBusyMs = 200;
+
 int TypeCode(Prefs::Type type) {
     switch (type) {
-    case Prefs::Type::Int: return 0;
-    case Prefs::Type::Float: return 1;
-    case Prefs::Type::String: return 2;
+        case Prefs::Type::Int:
+            return 0;
+        case Prefs::Type::Float:
+            return 1;
+        case Prefs::Type::String:
+            return 2;
     }
     return 0;
 }
 
 int Primary(int rc) { return rc & 0xff; }
 
-bool IsCorruption(int rc) { return Primary(rc) == SQLITE_NOTADB || Primary(rc) == SQLITE_CORRUPT; }
+/// Runs `sql`, which returns no rows. Returns the extended SQLite result code.
+int ExecSql(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_OK : sqlite3_extended_errcode(db);
+}
 
 /// Runs `sql`, collecting each row's columns as text. Returns the SQLite result code.
 int Query(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& rows) {
@@ -43,8 +58,10 @@ int Query(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& r
                                   : std::string());
         }
     }
-    if (rc != SQLITE_DONE) rc = sqlite3_extended_errcode(db);
-    else rc = SQLITE_OK;
+    if (rc != SQLITE_DONE)
+        rc = sqlite3_extended_errcode(db);
+    else
+        rc = SQLITE_OK;
     sqlite3_finalize(stmt);
     return rc;
 }
@@ -80,14 +97,25 @@ Prefs*& CurrentSlot() {
     return current;
 }
 
+/// Makes a rename in `folder` survive a crash of the machine.
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
 bool Prefs::Value::operator==(const Value& o) const {
     if (type != o.type) return false;
     switch (type) {
-    case Type::Int: return i == o.i;
-    case Type::Float: return std::bit_cast<std::uint32_t>(f) == std::bit_cast<std::uint32_t>(o.f);
-    case Type::String: return s == o.s;
+        case Type::Int:
+            return i == o.i;
+        case Type::Float:
+            return std::bit_cast<std::uint32_t>(f) == std::bit_cast<std::uint32_t>(o.f);
+        case Type::String:
+            return s == o.s;
     }
     return false;
 }
@@ -105,6 +133,10 @@ Prefs::Prefs(const std::filesystem::path& file) : _file(file) {
 
 Prefs::~Prefs() {
     Save();
+    if (HasUnsavedChanges()) {
+        Log::Errorf("prefs: could not save {} before closing ({}); the changes since its last save are lost",
+                    _file.string(), _saveError);
+    }
     Close();
     if (CurrentSlot() == this) CurrentSlot() = nullptr;
 }
@@ -117,13 +149,8 @@ Prefs& Prefs::Current() {
 
 void Prefs::SetCurrent(Prefs* prefs) { CurrentSlot() = prefs; }
 
-void Prefs::Exec(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string why = message ? message : sqlite3_errmsg(_db);
-        sqlite3_free(message);
-        throw PrefsError(fmt::format("cannot use preference store {}: {}", _file.string(), why));
-    }
+std::filesystem::path Prefs::LastGoodFile() const {
+    return _file.empty() ? std::filesystem::path() : WithSuffix(_file, ".last-good");
 }
 
 void Prefs::Open() {
@@ -131,91 +158,164 @@ void Prefs::Open() {
     if (std::filesystem::exists(_file, ec) && !std::filesystem::is_regular_file(_file, ec)) {
         throw PrefsError(fmt::format("cannot open preference store {}: not a regular file", _file.string()));
     }
-    for (int attempt = 0;; ++attempt) {
-        int rc = sqlite3_open_v2(_file.string().c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) {
-            std::string why = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
-            throw PrefsError(fmt::format("cannot open preference store {}: {}", _file.string(), why));
-        }
-        // Another process (the prefs command) holds the lock for a moment at most; a save that
-        // still finds it taken stays pending and is retried.
-        sqlite3_busy_timeout(_db, 200);
-        std::string why;
-        if (IsValidStore(why)) break;
-        if (attempt > 0) {
-            throw PrefsError(fmt::format("cannot create preference store {}: {}", _file.string(), why));
-        }
-        Close();
-        MoveAside(why);
-    }
-
-    // WAL with synchronous=NORMAL: a killed process never corrupts the file and every commit
-    // that returned survives it. Where WAL is not possible, a rollback journal synced in full.
-    std::vector<std::vector<std::string>> mode;
-    if (Query(_db, "PRAGMA journal_mode=WAL", mode) == SQLITE_OK && !mode.empty() && mode[0][0] == "wal") {
-        Exec("PRAGMA synchronous=NORMAL");
+    // SQLite takes some damaged headers for a new database (and overwrites the file) or for a
+    // read-only one; those are caught before it sees the file.
+    bool ready;
+    if (auto why = PrefsFileHeaderProblem(_file)) {
+        Recover(*why, kLaunchBusyMs);
+        ready = _ready;
     } else {
-        Exec("PRAGMA journal_mode=DELETE");
-        Exec("PRAGMA synchronous=FULL");
+        ready = Attach(kLaunchBusyMs);
     }
-    Exec(kSchema);
-    // Take the write lock once so a file we cannot write fails here rather than at the first save.
-    Exec("BEGIN IMMEDIATE");
-    Exec("COMMIT");
-    if (sqlite3_db_readonly(_db, "main") == 1) {
-        throw PrefsError(fmt::format("cannot write preference store {}: the file is read-only", _file.string()));
+    if (_db) sqlite3_busy_timeout(_db, kPlayBusyMs);
+    if (!ready) {
+        Log::Warningf("prefs: {} is locked by another process; {}changes stay in memory and are saved once it is free",
+                      _file.string(), _checked ? "" : "its values could not be read, so the store starts empty; ");
+        // The warning stands for the saves that fail until then.
+        _failing = true;
+        _saveError = "the file is locked by another process";
+        return;
     }
-    Load();
-    Prepare();
+    Save();  // what a recovery brought back
 }
 
-bool Prefs::IsValidStore(std::string& why) {
-    auto fail = [&](int rc) {
-        if (IsCorruption(rc)) {
-            why = sqlite3_errstr(rc);
-            return false;
+bool Prefs::Attach(int busyMs) {
+    if (!_db) {
+        const int rc =
+            sqlite3_open_v2(_file.string().c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string why = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
+            Close();
+            throw PrefsError(fmt::format("cannot open preference store {}: {}", _file.string(), why));
         }
-        throw PrefsError(fmt::format("cannot read preference store {}: {}", _file.string(), sqlite3_errmsg(_db)));
-    };
+        sqlite3_busy_timeout(_db, busyMs);
+    }
+    std::string why;
+    Step step = Step::Done;
+    if (!_checked) {
+        bool hasTable = false;
+        step = Check(why, hasTable);
+        if (step == Step::Done && hasTable) step = Load(why);
+        if (step == Step::Done) _checked = true;
+    }
+    if (step == Step::Done && !_ready) step = Setup(why);
+    if (step == Step::Damaged) {
+        Recover(why, busyMs);
+        return _ready;
+    }
+    return step == Step::Done;
+}
 
+Prefs::Step Prefs::Failed(int rc, std::string_view doing, std::string& why) {
+    switch (Primary(rc)) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Step::Locked;
+        // The file is sound but cannot be used here: nothing to recover, nothing to move.
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+        case SQLITE_NOLFS:
+        case SQLITE_PROTOCOL:
+        case SQLITE_INTERRUPT:
+        case SQLITE_AUTH:
+            throw PrefsError(
+                fmt::format("cannot {} preference store {}: {}", doing, _file.string(), sqlite3_errmsg(_db)));
+        default:
+            why = sqlite3_errmsg(_db);
+            return Step::Damaged;
+    }
+}
+
+Prefs::Step Prefs::Check(std::string& why, bool& hasTable) {
     std::vector<std::vector<std::string>> rows;
-    if (int rc = Query(_db, "PRAGMA integrity_check", rows); rc != SQLITE_OK) return fail(rc);
+    if (int rc = Query(_db, "PRAGMA integrity_check", rows); rc != SQLITE_OK) return Failed(rc, "read", why);
     if (rows.size() != 1 || rows[0][0] != "ok") {
         why = IntegrityProblems(rows);
-        return false;
+        return Step::Damaged;
     }
 
     rows.clear();
-    if (int rc = Query(_db, "SELECT type, name FROM sqlite_master", rows); rc != SQLITE_OK) return fail(rc);
-    bool hasTable = false;
+    if (int rc = Query(_db, "SELECT type, name FROM sqlite_master", rows); rc != SQLITE_OK)
+        return Failed(rc, "read", why);
+    hasTable = false;
     for (const auto& row : rows) {
-        if (row[0] == "table" && row[1] == "prefs") hasTable = true;
+        if (row[0] == "table" && row[1] == "prefs")
+            hasTable = true;
         else if (!(row[0] == "index" && row[1] == "sqlite_autoindex_prefs_1")) {
             why = fmt::format("unexpected {} \"{}\"", row[0], row[1]);
-            return false;
+            return Step::Damaged;
         }
     }
     if (!hasTable) {
         if (!rows.empty()) {
             why = "no prefs table";
-            return false;
+            return Step::Damaged;
         }
-        return true;  // a new, empty database
+        return Step::Done;  // a new, empty database
     }
 
     rows.clear();
-    if (int rc = Query(_db, "PRAGMA table_info(prefs)", rows); rc != SQLITE_OK) return fail(rc);
+    if (int rc = Query(_db, "PRAGMA table_info(prefs)", rows); rc != SQLITE_OK) return Failed(rc, "read", why);
     const char* expected[] = {"key", "type", "value"};
     bool same = rows.size() == 3;
     for (std::size_t c = 0; same && c < 3; ++c) same = rows[c][1] == expected[c];
     if (!same) {
         why = "the prefs table has other columns";
-        return false;
+        return Step::Damaged;
     }
-    return true;
+    return Step::Done;
 }
 
-void Prefs::MoveAside(const std::string& why) {
+void Prefs::Recover(const std::string& why, int busyMs) {
+    if (_recovering) throw PrefsError(fmt::format("cannot create preference store {}: {}", _file.string(), why));
+    Close();
+    const auto aside = MoveAside(why);
+
+    // Newest wins. The last-good copy was taken from this store at an earlier flush, so a row still
+    // readable in the damaged file is at least as new as the copy's: the copy only fills in keys
+    // the damaged file lost (a key deleted since the copy was made comes back too, which loses
+    // less than the other way round). Keys changed in memory, while a lock kept the file from
+    // being read, are newer than both.
+    std::map<std::string, Value, std::less<>> found;
+    for (auto& e : SalvagePrefsFile(LastGoodFile())) {
+        found.insert_or_assign(std::move(e.key), Value{e.type, e.i, e.f, std::move(e.s)});
+    }
+    std::set<std::string, std::less<>> inFile;
+    for (auto& e : SalvagePrefsFile(aside)) {
+        inFile.insert(e.key);
+        found.insert_or_assign(std::move(e.key), Value{e.type, e.i, e.f, std::move(e.s)});
+    }
+    std::size_t fromCopy = 0;
+    std::size_t fromFile = 0;
+    for (auto& [key, v] : found) {
+        if (_wipe || _dirty.contains(key)) continue;
+        ++(inFile.contains(key) ? fromFile : fromCopy);
+        _values.insert_or_assign(key, std::move(v));
+    }
+    _unreadable.clear();
+    for (const auto& [key, v] : _values) _dirty.insert(key);  // the new file holds none of them yet
+
+    const auto n = fromCopy + fromFile;
+    Log::Warningf(
+        "prefs: preference store {} was damaged ({}); moved aside to {}; recovered {} key{} ({} from the "
+        "last good copy, {} from the damaged file)",
+        _file.string(), why, aside.string(), n, n == 1 ? "" : "s", fromCopy, fromFile);
+
+    _recovering = true;
+    try {
+        Attach(busyMs);
+    } catch (...) {
+        _recovering = false;
+        throw;
+    }
+    _recovering = false;
+}
+
+std::filesystem::path Prefs::MoveAside(const std::string& why) {
     namespace fs = std::filesystem;
     std::error_code ec;
     auto taken = [&](const fs::path& p) {
@@ -230,73 +330,105 @@ void Prefs::MoveAside(const std::string& why) {
 
     fs::rename(_file, aside, ec);
     if (ec) {
-        throw PrefsError(fmt::format("preference store {} is damaged and could not be moved to {}: {}",
-                                     _file.string(), aside.string(), ec.message()));
+        throw PrefsError(fmt::format("preference store {} is damaged ({}) and could not be moved to {}: {}",
+                                     _file.string(), why, aside.string(), ec.message()));
     }
     for (auto c : kCompanions) {
         auto from = WithSuffix(_file, c);
         if (fs::exists(from, ec)) fs::rename(from, WithSuffix(aside, c), ec);
     }
-    Log::Warningf("prefs: {} is not a valid preference store ({}); moved it to {} and started with defaults",
-                  _file.string(), why, aside.string());
+    return aside;
 }
 
-void Prefs::Load() {
+Prefs::Step Prefs::Load(std::string& why) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(_db, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) {
-        throw PrefsError(fmt::format("cannot read preference store {}: {}", _file.string(), sqlite3_errmsg(_db)));
+        return Failed(sqlite3_extended_errcode(_db), "read", why);
     }
+    std::map<std::string, Value, std::less<>> rows;
+    std::set<std::string, std::less<>> unreadable;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         std::string key = k ? std::string(k, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0))) : std::string();
-        const int type = sqlite3_column_int(stmt, 1);
-        const int storage = sqlite3_column_type(stmt, 2);
-        Value v;
-        bool ok = false;
-        if (type == 0 && storage == SQLITE_INTEGER) {
-            const auto n = sqlite3_column_int64(stmt, 2);
-            ok = n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max();
-            v.type = Type::Int;
-            v.i = static_cast<int>(n);
-        } else if (type == 1 && storage == SQLITE_INTEGER) {
-            const auto n = sqlite3_column_int64(stmt, 2);
-            ok = n >= 0 && n <= std::numeric_limits<std::uint32_t>::max();
-            v.type = Type::Float;
-            v.f = std::bit_cast<float>(static_cast<std::uint32_t>(n));
-        } else if (type == 2 && storage == SQLITE_TEXT) {
-            const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-            ok = true;
-            v.type = Type::String;
-            v.s.assign(s, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)));
+        Entry e;
+        if (DecodePrefsValue(stmt, 1, e)) {
+            rows.insert_or_assign(std::move(key), Value{e.type, e.i, e.f, std::move(e.s)});
+        } else {
+            unreadable.insert(std::move(key));
         }
-        if (ok) _values.insert_or_assign(std::move(key), std::move(v));
-        else _unreadable.insert(std::move(key));
     }
+    if (rc != SQLITE_DONE) rc = sqlite3_extended_errcode(_db);
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) {
-        throw PrefsError(fmt::format("cannot read preference store {}: {}", _file.string(), sqlite3_errmsg(_db)));
+    if (rc != SQLITE_DONE) return Failed(rc, "read", why);
+
+    // Keys changed in memory while a lock kept the file from being read are newer than the file's.
+    std::size_t ignored = 0;
+    for (auto& [key, v] : rows) {
+        if (!_wipe && !_dirty.contains(key)) _values.try_emplace(key, std::move(v));
     }
-    if (!_unreadable.empty()) {
-        Log::Warningf("prefs: {} has {} entries of unknown type, ignored (first: \"{}\")", _file.string(),
-                      _unreadable.size(), *_unreadable.begin());
+    for (auto& key : unreadable) {
+        if (_wipe || _dirty.contains(key)) continue;
+        ++ignored;
+        _unreadable.insert(key);
     }
+    if (ignored > 0) {
+        Log::Warningf("prefs: {} has {} entries of unknown type, ignored (first: \"{}\")", _file.string(), ignored,
+                      *_unreadable.begin());
+    }
+    return Step::Done;
 }
 
-void Prefs::Prepare() {
-    auto prepare = [&](const char* sql, sqlite3_stmt*& stmt) {
-        if (sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-            throw PrefsError(fmt::format("cannot use preference store {}: {}", _file.string(), sqlite3_errmsg(_db)));
-        }
+Prefs::Step Prefs::Setup(std::string& why) {
+    // WAL with synchronous=NORMAL: a killed process never corrupts the file and every commit
+    // that returned survives it. Where WAL is not possible, a rollback journal synced in full.
+    std::vector<std::vector<std::string>> mode;
+    if (int rc = Query(_db, "PRAGMA journal_mode=WAL", mode); rc != SQLITE_OK) return Failed(rc, "use", why);
+    const char* const walSettings[] = {"PRAGMA synchronous=NORMAL", kSchema};
+    const char* const journalSettings[] = {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", kSchema};
+    const bool wal = !mode.empty() && mode[0][0] == "wal";
+    using Settings = std::span<const char* const>;
+    for (const char* sql : wal ? Settings(walSettings) : Settings(journalSettings)) {
+        if (int rc = ExecSql(_db, sql); rc != SQLITE_OK) return Failed(rc, "use", why);
+    }
+    // Take the write lock once so a file we cannot write fails here rather than at the first save.
+    int rc = ExecSql(_db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = ExecSql(_db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        if (sqlite3_get_autocommit(_db) == 0) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return Failed(rc, "use", why);
+    }
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        throw PrefsError(fmt::format("cannot write preference store {}: the file is read-only", _file.string()));
+    }
+    const Step step = Prepare(why);
+    if (step == Step::Done) _ready = true;
+    return step;
+}
+
+Prefs::Step Prefs::Prepare(std::string& why) {
+    struct Statement {
+        const char* sql;
+        sqlite3_stmt*& stmt;
     };
-    prepare("BEGIN IMMEDIATE", _begin);
-    prepare("COMMIT", _commit);
-    prepare("ROLLBACK", _rollback);
-    prepare("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-            _upsert);
-    prepare("DELETE FROM prefs WHERE key = ?1", _delete);
-    prepare("DELETE FROM prefs", _deleteAll);
+    const Statement statements[] = {
+        {"BEGIN IMMEDIATE", _begin},
+        {"COMMIT", _commit},
+        {"ROLLBACK", _rollback},
+        {"INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+         _upsert},
+        {"DELETE FROM prefs WHERE key = ?1", _delete},
+        {"DELETE FROM prefs", _deleteAll},
+    };
+    for (const auto& [sql, stmt] : statements) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        if (sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            return Failed(sqlite3_extended_errcode(_db), "use", why);
+        }
+    }
+    return Step::Done;
 }
 
 void Prefs::Close() {
@@ -304,6 +436,7 @@ void Prefs::Close() {
     _begin = _commit = _rollback = _upsert = _delete = _deleteAll = nullptr;
     if (_db) sqlite3_close(_db);
     _db = nullptr;
+    _checked = _ready = false;
 }
 
 const Prefs::Value* Prefs::Find(std::string_view key, Type type) const {
@@ -386,11 +519,15 @@ bool Prefs::Write(std::string& error) {
         sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(_upsert, 2, TypeCode(v.type));
         switch (v.type) {
-        case Type::Int: sqlite3_bind_int(_upsert, 3, v.i); break;
-        case Type::Float: sqlite3_bind_int64(_upsert, 3, std::bit_cast<std::uint32_t>(v.f)); break;
-        case Type::String:
-            sqlite3_bind_text(_upsert, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
-            break;
+            case Type::Int:
+                sqlite3_bind_int(_upsert, 3, v.i);
+                break;
+            case Type::Float:
+                sqlite3_bind_int64(_upsert, 3, std::bit_cast<std::uint32_t>(v.f));
+                break;
+            case Type::String:
+                sqlite3_bind_text(_upsert, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+                break;
         }
         ok = step(_upsert);
     }
@@ -405,11 +542,22 @@ bool Prefs::Write(std::string& error) {
 void Prefs::Save() {
     if (!HasUnsavedChanges()) return;
     _pendingSeen = false;
-    if (_db) {
+    if (!_file.empty()) {
         std::string error;
-        if (!Write(error)) {
+        bool written = false;
+        try {
+            // A file a lock kept from being brought into use at open is brought in first.
+            if (_ready || Attach(kPlayBusyMs))
+                written = Write(error);
+            else
+                error = "the file is locked by another process";
+        } catch (const PrefsError& e) {
+            error = e.what();
+        }
+        if (!written) {
             if (!_failing) Log::Errorf("prefs: could not save {}: {}; will retry", _file.string(), error);
             _failing = true;
+            _saveError = error;
             return;
         }
         if (_failing) Log::Infof("prefs: saved {} again", _file.string());
@@ -421,9 +569,88 @@ void Prefs::Save() {
     }
     _dirty.clear();
     _wipe = false;
+    RefreshLastGood();
+}
+
+void Prefs::RefreshLastGood() {
+    if (!_ready) return;
+    if (!_copyPlanned) {
+        // Decided once a run: at once when there is no copy, else a minute into the run.
+        std::error_code ec;
+        _copyPlanned = true;
+        _copyDueAt = std::filesystem::exists(LastGoodFile(), ec) ? kCopyInterval : _now;
+    }
+    if (_copied && _now < _copiedAt) _copyDueAt = _now + kCopyInterval;  // a clock that went back
+    if (_now < _copyDueAt) return;
+    _copied = true;
+    _copiedAt = _now;
+    _copyDueAt = _now + kCopyInterval;
+    std::string error;
+    if (CopyToLastGood(error)) {
+        if (_copyFailing) Log::Infof("prefs: refreshed {} again", LastGoodFile().string());
+        _copyFailing = false;
+        return;
+    }
+    if (!_copyFailing) {
+        Log::Warningf("prefs: could not refresh the last good copy {}: {}; will retry in a minute",
+                      LastGoodFile().string(), error);
+    }
+    _copyFailing = true;
+}
+
+bool Prefs::CopyToLastGood(std::string& error) {
+    namespace fs = std::filesystem;
+    const auto target = LastGoodFile();
+    const auto temp = WithSuffix(target, ".tmp");
+    std::error_code ec;
+    auto removeTemp = [&] {
+        fs::remove(temp, ec);
+        for (auto c : kCompanions) fs::remove(WithSuffix(temp, c), ec);
+    };
+    removeTemp();  // left by a crash during an earlier copy
+
+    // The online backup copies a consistent snapshot under a read lock, so it never blocks another
+    // writer; the copy is committed (synced in full) and checked before it replaces the old one,
+    // so a crash at any point leaves the old copy or the new one, never half of one.
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(temp.string().c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", _db, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(copy);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    if (rc == SQLITE_OK) {
+        std::vector<std::vector<std::string>> rows;
+        rc = Query(copy, "PRAGMA quick_check", rows);
+        if (rc == SQLITE_OK && (rows.size() != 1 || rows[0][0] != "ok")) {
+            rc = SQLITE_CORRUPT;
+            error = "the copy does not pass its check";
+        }
+    }
+    if (rc != SQLITE_OK && error.empty()) error = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
+    sqlite3_close(copy);
+    if (rc == SQLITE_OK) {
+        fs::rename(temp, target, ec);
+        if (ec) {
+            error = ec.message();
+            rc = SQLITE_IOERR;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        removeTemp();
+        return false;
+    }
+    SyncFolder(target.parent_path());
+    return true;
 }
 
 void Prefs::Tick(double gameTime) {
+    _now = gameTime;
     if (!HasUnsavedChanges()) {
         _pendingSeen = false;
         return;

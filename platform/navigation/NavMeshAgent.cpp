@@ -2,10 +2,10 @@
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
-#include "platform/navigation/NavMeshSurface.h"
-#include "platform/navigation/NavigationWorld.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavigationWorld.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
@@ -93,12 +93,11 @@ void NavMeshAgent::ApplyParameters() {
     // Close to its end point the agent stops steering clear of walls: avoidance would keep it
     // creeping toward an end point on the edge of walkable ground.
     const bool avoid = !_arriving;
-    p.updateFlags = _holding ? 0
-                             : static_cast<unsigned char>(DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION |
-                                                          DT_CROWD_OPTIMIZE_TOPO |
-                                                          (avoid ? DT_CROWD_OBSTACLE_AVOIDANCE : 0));
-    p.obstacleAvoidanceType =
-        static_cast<unsigned char>(_avoidancePriority * DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS / 100);
+    p.updateFlags =
+        _holding ? 0
+                 : static_cast<unsigned char>(DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_TOPO |
+                                              (avoid ? DT_CROWD_OBSTACLE_AVOIDANCE : 0));
+    p.obstacleAvoidanceType = static_cast<unsigned char>(_avoidancePriority * DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS / 100);
     p.queryFilterType = 0;
     p.userData = this;
     _surface->_crowd->updateAgentParameters(_crowdIndex, &p);

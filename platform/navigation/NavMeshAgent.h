@@ -14,7 +14,8 @@
 
 namespace platform {
 
-template <class T> class TypeBuilder;
+template <class T>
+class TypeBuilder;
 class NavMeshSurface;
 class NavigationWorld;
 

@@ -1,13 +1,13 @@
 #include "platform/navigation/NavMeshSurface.h"
 
-#include "platform/physics/Collider.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshWalkable.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/core/SceneObject.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMeshBuilder.h>
@@ -44,7 +44,8 @@ private:
     const std::string& _where;
 };
 
-template <class T, void (*Free)(T*)> struct RecastPtr {
+template <class T, void (*Free)(T*)>
+struct RecastPtr {
     T* p;
     explicit RecastPtr(T* ptr) : p(ptr) {}
     ~RecastPtr() { Free(p); }
@@ -285,8 +286,8 @@ rcCompactHeightfield* NavMeshSurface::FloorVoxels(rcContext& ctx, const std::str
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
     floor->voxels = rcAllocCompactHeightfield();
-    if (!floor->voxels || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid,
-                                                     *floor->voxels))
+    if (!floor->voxels ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *floor->voxels))
         return nullptr;
     // The floor's edges keep agents a radius away; obstacles are grown by the radius instead, so
     // this erosion holds for every build on this floor.

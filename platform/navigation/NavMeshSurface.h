@@ -32,7 +32,8 @@ struct rcCompactHeightfield;
 
 namespace platform {
 
-template <class T> class TypeBuilder;
+template <class T>
+class TypeBuilder;
 class NavMeshAgent;
 class NavigationWorld;
 

@@ -16,7 +16,8 @@
 
 namespace platform {
 
-template <class T> class TypeBuilder;
+template <class T>
+class TypeBuilder;
 
 class NavMeshWalkable : public Component {
 public:

@@ -1,49 +1,27 @@
 #include "platform/navigation/NavigationWorld.h"
 
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavMeshSurface.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
 
 #include <algorithm>
-#include <memory>
-#include <unordered_map>
 
 namespace platform {
 namespace {
 
-std::unordered_map<const World*, NavigationWorld*>& NavigationWorlds() {
-    static std::unordered_map<const World*, NavigationWorld*> registry;
-    return registry;
-}
-
-template <class T> void Erase(std::vector<T*>& list, T* item) {
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
 }  // namespace
 
-NavigationWorld& NavigationWorld::Of(World& world) {
-    if (NavigationWorld* found = Find(world)) return *found;
-    // The world's Navigation hook owns the navigation, so it lives exactly as long as the world's
-    // hooks do: after every object is torn down, and no longer.
-    auto navigation = std::make_shared<NavigationWorld>(world);
-    NavigationWorld& ref = *navigation;
-    world.AddPhaseHook(Phase::Navigation, [navigation] { navigation->Step(Time::DeltaTime()); });
-    return ref;
-}
+NavigationWorld::NavigationWorld(World& world)
+    : _world(&world), _step(world.AddPhaseHook(Phase::Navigation, [this] { Step(Time::DeltaTime()); })) {}
 
-NavigationWorld* NavigationWorld::Find(const World& world) {
-    auto it = NavigationWorlds().find(&world);
-    return it == NavigationWorlds().end() ? nullptr : it->second;
-}
-
-NavigationWorld::NavigationWorld(World& world) : _world(&world) { NavigationWorlds()[_world] = this; }
-
-NavigationWorld::~NavigationWorld() {
-    auto it = NavigationWorlds().find(_world);
-    if (it != NavigationWorlds().end() && it->second == this) NavigationWorlds().erase(it);
-}
+// Every surface and agent has left by now: the world destroys its systems after its objects.
+NavigationWorld::~NavigationWorld() { _world->RemovePhaseHook(_step); }
 
 void NavigationWorld::AddSurface(NavMeshSurface& surface) {
     if (std::find(_surfaces.begin(), _surfaces.end(), &surface) == _surfaces.end()) _surfaces.push_back(&surface);

@@ -1,22 +1,23 @@
 #pragma once
 // The navigation of one World: its active NavMeshSurfaces and NavMeshAgents, stepped once per
-// frame in the world's Navigation phase. It comes into being with the world's first surface or
-// agent and goes with the world.
+// frame in the world's Navigation phase. A system of the world: it comes into being with the
+// world's first surface or agent and goes with the world.
+
+#include "platform/core/World.h"
 
 #include <vector>
 
 namespace platform {
 
-class World;
 class NavMeshSurface;
 class NavMeshAgent;
 
 class NavigationWorld {
 public:
     /// The navigation of `world`, made (and hooked into its frame) on first use.
-    static NavigationWorld& Of(World& world);
+    static NavigationWorld& Of(World& world) { return world.System<NavigationWorld>(); }
     /// The navigation of `world`, or nullptr when it has none yet.
-    static NavigationWorld* Find(const World& world);
+    static NavigationWorld* Find(const World& world) { return world.FindSystem<NavigationWorld>(); }
 
     explicit NavigationWorld(World& world);
     ~NavigationWorld();
@@ -39,6 +40,7 @@ public:
 
 private:
     World* _world;
+    HookToken _step;
     std::vector<NavMeshSurface*> _surfaces;
     std::vector<NavMeshAgent*> _agents;
 };

@@ -1,9 +1,9 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/content/ComponentRegistry.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>

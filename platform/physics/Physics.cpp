@@ -1,8 +1,8 @@
 #include "platform/physics/Physics.h"
 
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/core/World.h"
 
 #include <cmath>
 

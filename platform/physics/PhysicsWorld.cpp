@@ -1,10 +1,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include "platform/physics/Collider.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <box2d/box2d.h>
 
@@ -18,15 +18,6 @@ namespace {
 constexpr float kMinHalfExtent = 0.005f;
 // Transforms read back through a parent's inverse differ from what was written by rounding only.
 constexpr float kSyncTolerance = 1e-4f;
-
-struct WorldEntry {
-    const World* world;
-    PhysicsWorld* physics;
-};
-std::vector<WorldEntry>& PhysicsWorlds() {
-    static std::vector<WorldEntry> registry;
-    return registry;
-}
 
 Collider* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
 Rigidbody* RigidbodyOf(b2Body* b) { return reinterpret_cast<Rigidbody*>(b->GetUserData().pointer); }
@@ -80,30 +71,15 @@ private:
 };
 
 PhysicsWorld::PhysicsWorld(World& world)
-    : _world(&world), _b2(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))), _filter(std::make_unique<Filter>()) {
+    : _world(&world),
+      _step(world.AddPhaseHook(Phase::FixedStep, [this] { Step(_world->FixedDeltaTime()); })),
+      _b2(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))),
+      _filter(std::make_unique<Filter>()) {
     _b2->SetContactFilter(_filter.get());
 }
 
-PhysicsWorld::~PhysicsWorld() {
-    std::erase_if(PhysicsWorlds(), [this](const WorldEntry& e) { return e.physics == this; });
-}
-
-PhysicsWorld* PhysicsWorld::Find(const World& world) {
-    for (const WorldEntry& e : PhysicsWorlds())
-        if (e.world == &world) return e.physics;
-    return nullptr;
-}
-
-PhysicsWorld& PhysicsWorld::Of(World& world) {
-    if (PhysicsWorld* existing = Find(world)) return *existing;
-    // The world's step hook owns the physics, so it goes when the world's hooks go, after every
-    // object (and so every collider) has been taken down.
-    std::shared_ptr<PhysicsWorld> physics(new PhysicsWorld(world));
-    PhysicsWorlds().push_back({&world, physics.get()});
-    World* w = &world;
-    world.AddPhaseHook(Phase::FixedStep, [physics, w] { physics->Step(w->FixedDeltaTime()); });
-    return *physics;
-}
+// Every collider and body has left by now: the world destroys its systems after its objects.
+PhysicsWorld::~PhysicsWorld() { _world->RemovePhaseHook(_step); }
 
 // Colliders and bodies --------------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 #pragma once
 // The physics of one World: a Box2D world on the floor plane (world x → Box2D x, world z → Box2D y).
-// Made when the world's first collider or body becomes active, it runs one step per fixed step of
-// the world's frame loop and lives as long as the world.
+// A system of the world, made when the world's first collider or body becomes active; it runs one
+// step per fixed step of the world's frame loop and lives as long as the world.
 //
 // One step: bodies follow transforms that moved → Box2D step → moving bodies write their
 // positions back → trigger pairs are read from the contacts and delivered:
@@ -18,6 +18,8 @@
 // delivered) go out before it goes; its other callbacks still pending in the step are dropped. An
 // enter that a callback cuts short this way owes its exit only to the side that heard the enter.
 
+#include "platform/core/World.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,7 +30,6 @@ namespace platform {
 
 class Collider;
 class Rigidbody;
-class World;
 class SceneObject;
 
 class PhysicsWorld {
@@ -38,9 +39,9 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     /// The physics of `world`, made on first use (the world then steps it).
-    static PhysicsWorld& Of(World& world);
+    static PhysicsWorld& Of(World& world) { return world.System<PhysicsWorld>(); }
     /// The physics of `world` if it has been made, else nullptr.
-    static PhysicsWorld* Find(const World& world);
+    static PhysicsWorld* Find(const World& world) { return world.FindSystem<PhysicsWorld>(); }
 
     /// One physics step of `dt` seconds with trigger delivery; the world's loop calls it.
     void Step(float dt);
@@ -51,9 +52,12 @@ public:
     std::size_t TouchingPairCount() const { return _pairs.size(); }
 
 private:
+    friend class World;  // makes it: World::System<PhysicsWorld>()
     friend class Collider;
     friend class Rigidbody;
     class Filter;
+
+    explicit PhysicsWorld(World& world);
 
     enum class Kind : std::uint8_t { Enter, Stay, Exit };
     struct Pair {
@@ -67,8 +71,6 @@ private:
         bool dropped;
         Pair pair;
     };
-
-    explicit PhysicsWorld(World& world);
 
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
@@ -95,6 +97,7 @@ private:
     const Pair* FindPair(std::uint64_t key) const;
 
     World* _world;
+    HookToken _step;
     std::unique_ptr<b2World> _b2;
     std::unique_ptr<Filter> _filter;
     std::vector<Collider*> _colliders;

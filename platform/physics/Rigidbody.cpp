@@ -1,9 +1,9 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/content/ComponentRegistry.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 

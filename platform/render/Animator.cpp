@@ -6,7 +6,6 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
-#include <map>
 
 namespace platform {
 
@@ -41,45 +40,40 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
         .Field("_defaultState", &Animator::_defaultState);
 }
 
-// The animators of one world, advanced by that world's animators phase. The phase hook owns the
-// list, so the list goes with the world; a world made later at the same address gets a new one.
+// The animators of one world, advanced by that world's animators phase.
 struct Animator::ActiveList {
+    World& world;
     std::vector<Animator*> animators;
+    HookToken hook;
+
+    explicit ActiveList(World& w) : world(w), hook(w.AddPhaseHook(Phase::Animators, [this] { Update(); })) {}
+    ~ActiveList() { world.RemovePhaseHook(hook); }
+    ActiveList(const ActiveList&) = delete;
+    ActiveList& operator=(const ActiveList&) = delete;
+
+    void Update() const {
+        const float dt = Time::DeltaTime();
+        // Update calls no game code, so the list cannot change during the walk.
+        for (Animator* a : animators) a->Update(dt);
+    }
 };
 
 namespace {
 // Frame times add up with rounding: a fade of 15 frames of 1/60 s ends on the 15th, and a clip of
 // 0.5 s has played once after 30.
 constexpr float kTimeEpsilon = 1e-5f;
-
-std::map<const World*, std::weak_ptr<void>>& Lists() {
-    static std::map<const World*, std::weak_ptr<void>> lists;
-    return lists;
-}
 }  // namespace
 
 void Animator::OnCreate() { EnsureBuilt(); }
 
 void Animator::OnActivate() {
-    World& world = GetObject().GetWorld();
-    auto& weak = Lists()[&world];
-    auto list = std::static_pointer_cast<ActiveList>(weak.lock());
-    if (!list) {
-        list = std::make_shared<ActiveList>();
-        weak = list;
-        world.AddPhaseHook(Phase::Animators, [list] {
-            const float dt = Time::DeltaTime();
-            // Update calls no game code, so the list cannot change during the walk.
-            for (Animator* a : list->animators) a->Update(dt);
-        });
-    }
-    list->animators.push_back(this);
-    _list = list;
+    _list = &GetObject().GetWorld().System<ActiveList>();
+    _list->animators.push_back(this);
 }
 
 void Animator::OnDeactivate() {
-    if (auto list = _list.lock()) std::erase(list->animators, this);
-    _list.reset();
+    if (_list) std::erase(_list->animators, this);
+    _list = nullptr;
 }
 
 // Controller --------------------------------------------------------------------------------------

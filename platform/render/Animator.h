@@ -13,8 +13,8 @@
 // frame's time. A cross-fade asked for during a frame therefore has advanced by that frame's time
 // when the frame ends. Nothing here calls back into game code.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 #include <cstdint>
 #include <memory>
@@ -136,7 +136,7 @@ private:
         float exitTime = 1.0f;
         float duration = 0.0f;
     };
-    struct ActiveList;
+    struct ActiveList;  // the world's animators: a system of the world
 
     void EnsureBuilt() const;
     void Build();
@@ -173,7 +173,7 @@ private:
     float _fadeDuration = 0.0f;
     CrossFadeRecord _lastCrossFade;
     mutable std::vector<int> _warned;
-    std::weak_ptr<ActiveList> _list;
+    ActiveList* _list = nullptr;  // while active
 };
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/render/Camera.h"
 
 #include "platform/core/SceneObject.h"
-#include "platform/render/Screen.h"
 #include "platform/core/World.h"
+#include "platform/render/Screen.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -3,8 +3,8 @@
 // a vertical field of view, or orthographic with a half-height; the aspect ratio is the screen's.
 // Screen coordinates are pixels with the origin at the bottom-left (platform::Screen).
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 #include <glm/glm.hpp>
 

@@ -2,8 +2,8 @@
 // Holds the mesh its object is drawn and bounded with. Swapping the mesh (SetMesh) changes both
 // at once; the mesh itself is shared and never copied.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/render/Mesh.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
-#include "platform/render/MeshFilter.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/MeshFilter.h"
 
 namespace platform {
 

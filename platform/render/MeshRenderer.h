@@ -3,8 +3,8 @@
 // nothing, but the world-space bounds are always there: the mesh's box carried by the object's
 // world matrix, boxed again along the world axes.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 

@@ -13,16 +13,24 @@ constexpr float kBackInOut = kBack * 1.525f;
 constexpr float kElastic = 2.0f * kPi / 3.0f;
 constexpr float kElasticInOut = 2.0f * kPi / 4.5f;
 
-template <int N> float Pow(float x) {
+template <int N>
+float Pow(float x) {
     float r = x;
     for (int i = 1; i < N; ++i) r *= x;
     return r;
 }
 
 // Power eases share one shape: In = t^n, Out mirrors it, InOut joins both halves at 0.5.
-template <int N> float PowerIn(float t) { return Pow<N>(t); }
-template <int N> float PowerOut(float t) { return 1.0f - Pow<N>(1.0f - t); }
-template <int N> float PowerInOut(float t) {
+template <int N>
+float PowerIn(float t) {
+    return Pow<N>(t);
+}
+template <int N>
+float PowerOut(float t) {
+    return 1.0f - Pow<N>(1.0f - t);
+}
+template <int N>
+float PowerInOut(float t) {
     return t < 0.5f ? Pow<N - 1>(2.0f) * Pow<N>(t) : 1.0f - Pow<N>(-2.0f * t + 2.0f) / 2.0f;
 }
 
@@ -81,17 +89,10 @@ float InOutBounce(float t) {
 
 // Evaluate clamps first, so these only ever see t in (0, 1).
 float (*const easing::kFunctions[kEaseCount])(float) = {
-    Linear,
-    InSine,        OutSine,        InOutSine,
-    PowerIn<2>,    PowerOut<2>,    PowerInOut<2>,
-    PowerIn<3>,    PowerOut<3>,    PowerInOut<3>,
-    PowerIn<4>,    PowerOut<4>,    PowerInOut<4>,
-    PowerIn<5>,    PowerOut<5>,    PowerInOut<5>,
-    InExpo,        OutExpo,        InOutExpo,
-    InCirc,        OutCirc,        InOutCirc,
-    InBack,        OutBack,        InOutBack,
-    InElastic,     OutElastic,     InOutElastic,
-    InBounce,      OutBounce,      InOutBounce,
+    Linear,      InSine,        OutSine,    InOutSine,    PowerIn<2>,    PowerOut<2>, PowerInOut<2>, PowerIn<3>,
+    PowerOut<3>, PowerInOut<3>, PowerIn<4>, PowerOut<4>,  PowerInOut<4>, PowerIn<5>,  PowerOut<5>,   PowerInOut<5>,
+    InExpo,      OutExpo,       InOutExpo,  InCirc,       OutCirc,       InOutCirc,   InBack,        OutBack,
+    InOutBack,   InElastic,     OutElastic, InOutElastic, InBounce,      OutBounce,   InOutBounce,
 };
 
 const char* EaseName(Ease ease) {

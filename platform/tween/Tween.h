@@ -17,14 +17,17 @@
 // Settings take effect when made before the tween starts playing (normally: in the statement that
 // creates it). A tween added to a sequence is driven by the sequence only.
 
-#include "platform/tween/Ease.h"
 #include "platform/core/Object.h"
 #include "platform/core/SmallFunction.h"
+#include "platform/tween/Ease.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 
 namespace platform {
 
@@ -45,13 +48,24 @@ enum class RotateMode : std::uint8_t {
 using TweenCallback = SmallFunction<void()>;
 using FloatSetter = SmallFunction<void(float)>;
 
+enum class TweenCallbackKind : std::uint8_t { Complete, Update, Kill };
+/// A callable (not a TweenCallback) that is made straight into a tween's record: never empty, and
+/// made without throwing.
+template <class F>
+concept DirectTweenCallback =
+    !std::is_same_v<std::remove_cvref_t<F>, TweenCallback> && std::is_invocable_r_v<void, std::decay_t<F>&> &&
+    !std::is_pointer_v<std::decay_t<F>> && !std::is_member_pointer_v<std::decay_t<F>> &&
+    !std::is_null_pointer_v<std::decay_t<F>> && std::is_nothrow_constructible_v<std::decay_t<F>, F> &&
+    sizeof(std::decay_t<F>) <= TweenCallback::kCapacity && alignof(std::decay_t<F>) <= alignof(std::max_align_t);
+
 /// Settings and queries shared by tweens and sequences. A handle is a small value (slot and
 /// serial number); once its tween has ended every call on it does nothing and queries read
 /// false / 0. Setters return the handle so calls chain.
-template <class Self> class TweenHandle {
+template <class Self>
+class TweenHandle {
 public:
     /// Default OutQuad for tweens, Linear for sequences (applied to the sequence's time).
-    Self SetEase(Ease ease) const;
+    Self SetEase(Ease ease) const { return SetEaseOf(Me(), ease); }
     /// The curve's time axis, first key to last, is stretched over one loop; the curve is copied.
     Self SetEase(const AnimationCurve& curve) const;
     /// Seconds to wait before playing (default 0).
@@ -68,6 +82,19 @@ public:
     Self OnUpdate(TweenCallback callback) const;
     /// When the tween ends, after OnComplete; not when it ends because its target was destroyed.
     Self OnKill(TweenCallback callback) const;
+    // The same for a lambda: made in the tween's record, with no copy of a callback in between.
+    template <DirectTweenCallback F>
+    Self OnComplete(F&& f) const {
+        return Store<TweenCallbackKind::Complete>(std::forward<F>(f));
+    }
+    template <DirectTweenCallback F>
+    Self OnUpdate(F&& f) const {
+        return Store<TweenCallbackKind::Update>(std::forward<F>(f));
+    }
+    template <DirectTweenCallback F>
+    Self OnKill(F&& f) const {
+        return Store<TweenCallbackKind::Kill>(std::forward<F>(f));
+    }
 
     /// Not yet ended (completed, killed, or its target destroyed).
     bool IsActive() const;
@@ -103,6 +130,31 @@ protected:
 
 private:
     Self Me() const { return static_cast<const Self&>(*this); }
+    // The work of the settings nearly every start makes, out of line; the handle goes in and comes
+    // back in registers.
+    static Self SetEaseOf(Self handle, Ease ease);
+    /// Makes the callback in the tween's record (emptied first) with `make(record, from, handle)`,
+    /// which returns the handle, if the tween is alive.
+    using CallbackMaker = Self (*)(TweenCallback& record, void* from, Self handle);
+    template <TweenCallbackKind Which>
+    static Self StoreOf(Self handle, CallbackMaker make, void* from);
+    /// The same for a callable that travels as words (the usual lambda capturing a pointer).
+    template <TweenCallbackKind Which>
+    static Self StoreWordsOf(Self handle, TweenCallback::Invoker invoke, TweenCallback::Words words);
+    template <TweenCallbackKind Which, class F>
+    Self Store(F&& f) const {
+        using Stored = std::remove_reference_t<F>;
+        if constexpr (TweenCallback::kFitsWords<std::decay_t<F>>)
+            return StoreWordsOf<Which>(Me(), TweenCallback::InvokerOf<std::decay_t<F>>(), TweenCallback::WordsOf(f));
+        else
+            return StoreOf<Which>(
+                Me(),
+                [](TweenCallback& record, void* from, Self handle) {
+                    record.EmplaceIntoEmpty(std::forward<F>(*static_cast<Stored*>(from)));
+                    return handle;
+                },
+                const_cast<void*>(static_cast<const void*>(std::addressof(f))));
+    }
 };
 
 class Tween : public TweenHandle<Tween> {
@@ -161,7 +213,7 @@ Tween DoFade(Object& owner, float* alphaField, float to, float duration);
 /// An RGBA colour, each channel interpolated linearly.
 Tween DoColor(Object& owner, glm::vec4* colorField, glm::vec4 to, float duration);
 
-/// Operations on the current world's tweens (those of the most recently created world still alive).
+/// Operations on the tweens of World::Current().
 class Tweens {
 public:
     /// A new empty sequence.

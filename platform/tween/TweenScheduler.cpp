@@ -16,17 +16,7 @@
 namespace platform {
 namespace {
 
-// Elapsed time is summed in double; this absorbs the rounding of float frame times, so
-// 60 frames of 1/60 s end a 1 s tween.
-constexpr double kEps = 1e-6;
-
-// Shared by every scheduler, so a handle from a world that is gone never matches a new tween.
-std::uint32_t g_serial = 0;
-
-std::uint32_t NextSerial() {
-    if (++g_serial == 0) g_serial = 1;
-    return g_serial;
-}
+constexpr double kEps = TweenScheduler::kEps;
 // Made after `mark` was taken (serials wrap, so compare by difference).
 bool NewerThan(std::uint32_t serial, std::uint32_t mark) { return static_cast<std::int32_t>(serial - mark) > 0; }
 
@@ -34,7 +24,10 @@ glm::quat Q(glm::vec4 v) { return glm::quat(v.w, v.x, v.y, v.z); }
 glm::vec4 V(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 
 // Exact at both ends: k = 0 gives a, k = 1 gives b.
-template <class T> T Mix(T a, T b, float k) { return a * (1.0f - k) + b * k; }
+template <class T>
+T Mix(T a, T b, float k) {
+    return a * (1.0f - k) + b * k;
+}
 
 glm::quat Slerp(glm::quat a, glm::quat b, float k) {
     if (k == 0.0f) return a;
@@ -68,24 +61,21 @@ inline float EaseInLoop(Ease ease, float u) {
 
 // Lifetime -----------------------------------------------------------------------------------------
 
-TweenScheduler::TweenScheduler() : _previous(s_newest) {
-    if (_previous) _previous->_next = this;
-    s_newest = this;
-}
+TweenScheduler::TweenScheduler(World& world)
+    : _world(&world), _hook(world.AddPhaseHook(Phase::Tweens, [this] { Update(Time::DeltaTime()); })) {}
 
+// Callbacks are dropped unrun: the world and its objects are gone.
 TweenScheduler::~TweenScheduler() {
-    // Callbacks are dropped unrun: the world and its objects are going.
-    if (_previous) _previous->_next = _next;
-    if (_next) _next->_previous = _previous;
-    if (s_newest == this) s_newest = _previous;
+    _world->RemovePhaseHook(_hook);
+    if (s_newest.world == _world) s_newest = kNoNewest;
 }
 
-std::uint32_t TweenScheduler::Allocate() {
-    if (!_free.empty()) {
-        const std::uint32_t slot = _free.back();
-        _free.pop_back();
-        return slot;
-    }
+TweenScheduler::Chunk* TweenScheduler::ChunkLookedUp(std::uint32_t slot, std::uint32_t serial) {
+    TweenScheduler* s = Current();
+    return s && s->Find(slot, serial) ? s->_chunks[slot >> kChunkBits].get() : nullptr;
+}
+
+std::uint32_t TweenScheduler::Grow() {
     // Slot 0 is never handed out, so the first chunk comes with the first tween.
     if (_highWater >= _chunks.size() * kChunkSize) _chunks.push_back(std::make_unique<Chunk>());
     return _highWater++;
@@ -96,7 +86,7 @@ void TweenScheduler::Free(std::uint32_t slot) {
     const Hot& h = H(slot);
     Cold& c = C(slot);
     if (h.kind == Kind::FloatSetter) Setter(slot).Reset();
-    if (h.flags & kOnComplete) c.onComplete.Reset();
+    if (h.flags & kOnComplete) W(slot).onComplete.Reset();
     if (h.flags & kOnUpdate) c.onUpdate.Reset();
     if (h.flags & kOnKill) c.onKill.Reset();
     if (h.kind == Kind::Sequence) c.items.clear();  // keeps its capacity for the next sequence here
@@ -121,7 +111,8 @@ struct TweenScheduler::DepthGuard {
     }
 };
 
-template <class F> void TweenScheduler::Call(F& fn) {
+template <class F>
+void TweenScheduler::Call(F& fn) {
     DepthGuard guard(*this);
     fn();
 }
@@ -133,48 +124,32 @@ void TweenScheduler::CallSetter(std::uint32_t slot, float value) {
 
 // Creation and settings ----------------------------------------------------------------------------
 
-std::int64_t TweenScheduler::CreationFrame() const {
-    // The world's frame count is the frame running, or between frames the one about to run. A tween
-    // is first advanced by the update of a later frame. Without ticks (Update called directly) each
-    // Update counts as a frame.
-    const std::int64_t frame = World::HasCurrent() ? World::Current().FrameCount() : Time::FrameCount();
-    return std::max(frame, _lastFrame);
+Tween TweenScheduler::CreateAfterMakingRoom(Kind kind, void* target, ObjectHandle owner, glm::vec4 to, float duration,
+                                            float from) {
+    MakeRoom();
+    return CreateInRoom(kind, target, owner, to, duration, from);
 }
 
-Tween TweenScheduler::Create(Kind kind, void* target, ObjectHandle owner, glm::vec4 from, glm::vec4 to,
-                             float duration) {
-    const std::uint32_t slot = Allocate();
-    Hot& h = H(slot);
-    h = Hot{};
-    W(slot) = Warm{};
-    if (kind == Kind::Sequence) {
-        Cold& c = C(slot);
-        c.lastStart = 0.0f;
-        c.cursor = 0.0;
-        c.fresh = true;
+void TweenScheduler::MakeRoom() {
+    if (_free.empty()) _free.push_back(Grow());
+    if (_pendingCount == _pending.size()) {
+        // Tweens started and killed between updates leave entries behind: drop them before growing.
+        const auto end = std::remove_if(_pending.begin(), _pending.begin() + _pendingCount, [this](const Pending& p) {
+            return H(p.tween.Slot()).serial != p.tween.Serial();
+        });
+        _pendingCount = static_cast<std::size_t>(end - _pending.begin());
+        if (_pendingCount == _pending.size()) _pending.resize(std::max<std::size_t>(64, 2 * _pending.size()));
+        _pendingRoom = _pending.size();
     }
-    h.kind = kind;
-    if (kind == Kind::FloatField || kind == Kind::FloatSetter) h.flags = kFloat;
-    h.target = target;
-    h.owner = owner;
-    h.from = from.x;
-    h.to = to.x;
-    W(slot).from = from;
-    W(slot).to = to;
-    h.duration = duration > 0.0f ? duration : 0.0f;  // NaN too
-    h.inverse = h.duration > kEps ? static_cast<float>(1.0 / h.duration) : 0.0f;
-    h.ease = kind == Kind::Sequence ? Ease::Linear : Ease::OutQuad;
-    h.serial = NextSerial();
-    // Tweens started and killed between updates leave entries behind: drop them before growing.
-    if (_pending.size() == _pending.capacity())
-        std::erase_if(_pending, [this](const Pending& p) { return H(p.slot).serial != p.serial; });
-    _pending.push_back({slot, h.serial, CreationFrame()});
-    ++_topLevel;
-    return Tween(slot, h.serial);
 }
 
 Sequence TweenScheduler::CreateSequence() {
-    const Tween t = Create(Kind::Sequence, nullptr, {}, glm::vec4(0.0f), glm::vec4(0.0f), 0.0f);
+    const Tween t = Create(Kind::Sequence, nullptr, {}, glm::vec4(0.0f), 0.0f);
+    H(t.Slot()).ease = Ease::Linear;
+    Cold& c = C(t.Slot());
+    c.lastStart = 0.0f;
+    c.cursor = 0.0;
+    c.fresh = true;
     return Sequence(t.Slot(), t.Serial());
 }
 
@@ -184,13 +159,6 @@ void TweenScheduler::SetEulerTarget(Tween t) {
 
 void TweenScheduler::SetSetter(Tween t, FloatSetter&& setter) {
     if (Find(t.Slot(), t.Serial())) Setter(t.Slot()) = std::move(setter);
-}
-
-void TweenScheduler::SetEase(std::uint32_t slot, std::uint32_t serial, Ease ease) {
-    if (Hot* h = Find(slot, serial)) {
-        h->ease = ease;
-        h->flags &= ~kCurve;
-    }
 }
 
 void TweenScheduler::SetCurve(std::uint32_t slot, std::uint32_t serial, const AnimationCurve& curve) {
@@ -209,8 +177,9 @@ void TweenScheduler::SetDelay(std::uint32_t slot, std::uint32_t serial, float se
     // Once playing, its delay is behind it.
     if (!h || (h->flags & kStarted)) return;
     const float delay = seconds > 0.0f ? seconds : 0.0f;
-    h->pos += W(slot).delay - delay;
+    h->pos += Delay(*h, slot) - delay;
     W(slot).delay = delay;
+    h->flags |= kDelay;
 }
 
 void TweenScheduler::SetLoops(std::uint32_t slot, std::uint32_t serial, int loops, LoopType type) {
@@ -234,24 +203,8 @@ void TweenScheduler::SetTarget(std::uint32_t slot, std::uint32_t serial, ObjectH
 void TweenScheduler::SetCallback(std::uint32_t slot, std::uint32_t serial, Callback which, TweenCallback&& fn) {
     Hot* h = Find(slot, serial);
     if (!h) return;
-    const bool set = static_cast<bool>(fn);
-    Cold& c = C(slot);
-    std::uint16_t flag = 0;
-    switch (which) {
-        case Callback::Complete:
-            c.onComplete = std::move(fn);
-            flag = kOnComplete;
-            break;
-        case Callback::Update:
-            c.onUpdate = std::move(fn);
-            flag = kOnUpdate;
-            break;
-        case Callback::Kill:
-            c.onKill = std::move(fn);
-            flag = kOnKill;
-            break;
-    }
-    h->flags = set ? (h->flags | flag) : (h->flags & ~flag);
+    Record(slot, which) = std::move(fn);
+    h->flags = Record(slot, which) ? (h->flags | CallbackFlag(which)) : (h->flags & ~CallbackFlag(which));
 }
 
 void TweenScheduler::SetPaused(std::uint32_t slot, std::uint32_t serial, bool paused) {
@@ -313,7 +266,7 @@ void TweenScheduler::Kill(std::uint32_t slot, std::uint32_t serial, bool complet
     if (complete && !(h->flags & kDone)) {
         if (!JumpToEnd(slot)) return;
         if (h->flags & kOnComplete) {
-            Call(C(slot).onComplete);
+            Call(W(slot).onComplete);
             if (!Alive(slot, serial)) return;
         }
     }
@@ -322,7 +275,7 @@ void TweenScheduler::Kill(std::uint32_t slot, std::uint32_t serial, bool complet
 
 int TweenScheduler::Kill(ObjectHandle target, bool complete) {
     if (!target) return 0;
-    const std::uint32_t mark = g_serial;
+    const std::uint32_t mark = s_serial;
     int killed = 0;
     // Whole tweens and sequences first, then what is left of the target inside other sequences.
     for (int pass = 0; pass < 2; ++pass) {
@@ -339,7 +292,7 @@ int TweenScheduler::Kill(ObjectHandle target, bool complete) {
 }
 
 int TweenScheduler::KillAll(bool complete) {
-    const std::uint32_t mark = g_serial;
+    const std::uint32_t mark = s_serial;
     int killed = 0;
     for (std::uint32_t slot = 1; slot < _highWater; ++slot) {
         const Hot& h = H(slot);
@@ -355,9 +308,10 @@ void TweenScheduler::Finish(std::uint32_t slot, End how) {
     if (!h.serial) return;
     const std::uint32_t serial = h.serial;
     h.serial = 0;  // every handle reads it as ended from here on
+    if (s_newest.handle == Key(slot, serial)) s_newest = kNoNewest;
     if (!(h.flags & kNested)) --_topLevel;
     // The usual start-and-kill pattern leaves nothing behind in the pending list.
-    if (!_pending.empty() && _pending.back().slot == slot && _pending.back().serial == serial) _pending.pop_back();
+    if (_pendingCount > 0 && _pending[_pendingCount - 1].tween == Tween(slot, serial)) --_pendingCount;
     if (h.kind == Kind::Sequence) {
         // Nothing can be added to an ended sequence, so the list holds still.
         auto& items = C(slot).items;
@@ -382,11 +336,14 @@ void TweenScheduler::Update(float dt) {
     _lastFrame = frame;
 
     std::size_t ready = 0;
-    while (ready < _pending.size() && _pending[ready].frame < frame) {
+    while (ready < _pendingCount && _pending[ready].frame < frame) {
         const Pending p = _pending[ready++];
-        if (Hot* h = Find(p.slot, p.serial); h && !(h->flags & kNested)) _active.push_back({h, p.slot, p.serial});
+        if (Hot* h = Find(p.tween.Slot(), p.tween.Serial()); h && !(h->flags & kNested))
+            _active.push_back({h, p.tween.Slot(), p.tween.Serial()});
     }
-    _pending.erase(_pending.begin(), _pending.begin() + static_cast<std::ptrdiff_t>(ready));
+    std::copy(_pending.begin() + static_cast<std::ptrdiff_t>(ready),
+              _pending.begin() + static_cast<std::ptrdiff_t>(_pendingCount), _pending.begin());
+    _pendingCount -= ready;
 
     _updating = true;
     struct Updating {
@@ -493,7 +450,7 @@ void TweenScheduler::Advance(std::uint32_t slot, double dt) {
     }
     if (state != State::Done) return;
     if (h.flags & kOnComplete) {
-        Call(C(slot).onComplete);
+        Call(W(slot).onComplete);
         if (!Alive(slot, serial)) return;
     }
     Finish(slot, End::Killed);
@@ -511,7 +468,7 @@ float TweenScheduler::Progress(const Hot& h, std::uint32_t slot, double u) const
 TweenScheduler::State TweenScheduler::Goto(std::uint32_t slot, double t, bool callbacks) {
     Hot& h = H(slot);
     if (h.kind == Kind::Sequence) return GotoSequence(slot, t, callbacks);
-    const double play = t - W(slot).delay;
+    const double play = t - Delay(h, slot);
     if (play + kEps < 0.0) {
         // Before its start: untouched until it has started once, then back at its start value.
         h.pos = play;
@@ -556,6 +513,7 @@ void TweenScheduler::Begin(std::uint32_t slot) {
     Hot& h = H(slot);
     Warm& w = W(slot);
     h.flags |= kStarted;
+    h.inverse = h.duration > kEps ? static_cast<float>(1.0 / h.duration) : 0.0f;
     const bool relative = h.flags & kRelative;
     auto* tr = static_cast<Transform*>(h.target);
     auto read3 = [&](glm::vec3 v) {
@@ -574,10 +532,18 @@ void TweenScheduler::Begin(std::uint32_t slot) {
             w.from = *static_cast<glm::vec4*>(h.target);
             if (relative) w.to += w.from;
             break;
-        case Kind::Position: read3(tr->Position()); break;
-        case Kind::LocalPosition: read3(tr->LocalPosition()); break;
-        case Kind::Scale: read3(tr->LocalScale()); break;
-        case Kind::LocalEuler: read3(tr->LocalEulerAngles()); break;
+        case Kind::Position:
+            read3(tr->Position());
+            break;
+        case Kind::LocalPosition:
+            read3(tr->LocalPosition());
+            break;
+        case Kind::Scale:
+            read3(tr->LocalScale());
+            break;
+        case Kind::LocalEuler:
+            read3(tr->LocalEulerAngles());
+            break;
         case Kind::LocalRotation: {
             const glm::quat from = tr->LocalRotation();
             glm::quat to = (h.flags & kEulerTarget) ? Transform::EulerToQuat(V3(w.to)) : Q(w.to);
@@ -600,7 +566,8 @@ void TweenScheduler::Begin(std::uint32_t slot) {
             w.to = V(Shortest(from, to));
             break;
         }
-        case Kind::Sequence: break;
+        case Kind::Sequence:
+            break;
     }
 }
 
@@ -639,16 +606,31 @@ void TweenScheduler::Apply(std::uint32_t slot, std::int32_t loop, float k) {
     }
     auto* tr = static_cast<Transform*>(h.target);
     switch (h.kind) {
-        case Kind::ColorField: *static_cast<glm::vec4*>(h.target) = Mix(a, b, k); break;
-        case Kind::Position: tr->SetPosition(V3(Mix(a, b, k))); break;
-        case Kind::LocalPosition: tr->SetLocalPosition(V3(Mix(a, b, k))); break;
-        case Kind::Scale: tr->SetLocalScale(V3(Mix(a, b, k))); break;
-        case Kind::LocalEuler: tr->SetLocalEulerAngles(V3(Mix(a, b, k))); break;
-        case Kind::LocalRotation: tr->SetLocalRotation(Slerp(Q(a), Q(b), k)); break;
-        case Kind::LookAt: tr->SetRotation(Slerp(Q(a), Q(b), k)); break;
+        case Kind::ColorField:
+            *static_cast<glm::vec4*>(h.target) = Mix(a, b, k);
+            break;
+        case Kind::Position:
+            tr->SetPosition(V3(Mix(a, b, k)));
+            break;
+        case Kind::LocalPosition:
+            tr->SetLocalPosition(V3(Mix(a, b, k)));
+            break;
+        case Kind::Scale:
+            tr->SetLocalScale(V3(Mix(a, b, k)));
+            break;
+        case Kind::LocalEuler:
+            tr->SetLocalEulerAngles(V3(Mix(a, b, k)));
+            break;
+        case Kind::LocalRotation:
+            tr->SetLocalRotation(Slerp(Q(a), Q(b), k));
+            break;
+        case Kind::LookAt:
+            tr->SetRotation(Slerp(Q(a), Q(b), k));
+            break;
         case Kind::FloatField:
         case Kind::FloatSetter:
-        case Kind::Sequence: break;
+        case Kind::Sequence:
+            break;
     }
 }
 
@@ -692,7 +674,7 @@ TweenScheduler::State TweenScheduler::GotoSequence(std::uint32_t slot, double t,
     Hot& h = H(slot);
     Cold& c = C(slot);
     const std::uint32_t serial = h.serial;
-    const double play = t - W(slot).delay;
+    const double play = t - Delay(h, slot);
     if (play + kEps < 0.0) {
         h.pos = play;
         if (h.flags & kStarted) {
@@ -805,7 +787,7 @@ void TweenScheduler::Drive(std::uint32_t slot, double t, bool callbacks) {
         Call(C(slot).onUpdate);
         if (!Alive(slot, serial)) return;
     }
-    if (state == State::Done && !wasDone && (h.flags & kOnComplete)) Call(C(slot).onComplete);
+    if (state == State::Done && !wasDone && (h.flags & kOnComplete)) Call(W(slot).onComplete);
 }
 
 void TweenScheduler::InsertItem(std::vector<Item>& items, Item item) {
@@ -853,7 +835,7 @@ void TweenScheduler::AddTween(std::uint32_t seqSlot, std::uint32_t seqSerial, fl
         Log::Warning("Sequence: a tween looping for ever plays once inside a sequence");
         t->loops = 1;
     }
-    const float delay = W(tween.Slot()).delay;
+    const float delay = Delay(*t, tween.Slot());
     const double length = delay + t->duration * t->loops;
     Cold& c = C(seqSlot);
     const float start = join ? c.lastStart : at < 0.0f ? static_cast<float>(s->duration) : at;

@@ -1,10 +1,10 @@
 #include "services/ads/MyAdsManager.h"
 
-#include "platform/device/Device.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "services/analytics/MyAnalyticsManager.h"
-#include "services/publishers/MyPalvero.h"
 #include "services/analytics/TrueFalse.h"
+#include "services/publishers/MyPalvero.h"
 
 #include <fmt/format.h>
 
@@ -85,9 +85,12 @@ void MyAdsManager::InterstitialLoaded() {
 void MyAdsManager::InterstitialShowFeedback(bool result, const std::string& mediatorName) {
     platform::Log::Info(fmt::format("[{}] InterstitialShowFeedback - isReady {}", mediatorName, TrueFalse(result)));
     if (result) {
-        MyAnalyticsManager::AdsEvent("video_ads_available", "interstitial", _interstitialPlaceName, "success", HasConnection());
-        MyAnalyticsManager::AdsEvent("video_ads_started", "interstitial", _interstitialPlaceName, "start", HasConnection());
-        MyAnalyticsManager::AdsEvent("video_ads_watch", "interstitial", _interstitialPlaceName, "watched", HasConnection());
+        MyAnalyticsManager::AdsEvent("video_ads_available", "interstitial", _interstitialPlaceName, "success",
+                                     HasConnection());
+        MyAnalyticsManager::AdsEvent("video_ads_started", "interstitial", _interstitialPlaceName, "start",
+                                     HasConnection());
+        MyAnalyticsManager::AdsEvent("video_ads_watch", "interstitial", _interstitialPlaceName, "watched",
+                                     HasConnection());
         return;
     }
     if (MyAdsManager* manager = Instance())
@@ -161,7 +164,8 @@ void MyAdsManager::RewardedShowFeedback(bool available, const std::string& media
         manager->RewardedClosed(false);
     else
         CloseRewarded(false);  // no manager to restart the timer on
-    MyAnalyticsManager::AdsEvent("video_ads_available", "rewarded", _rewardedPlaceName, "not_available", HasConnection());
+    MyAnalyticsManager::AdsEvent("video_ads_available", "rewarded", _rewardedPlaceName, "not_available",
+                                 HasConnection());
 }
 
 void MyAdsManager::RewardedReward() { _gotReward = true; }

@@ -8,8 +8,8 @@
 // All bookkeeping is static; the component on the scene object runs the pacing timer.
 
 #include "flow/base/Enums.h"
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"

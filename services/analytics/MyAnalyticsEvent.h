@@ -18,7 +18,8 @@
 
 namespace Quillmoor::Scripts::MyAnalytics {
 
-template <class... Args> class MyAnalyticsEvent {
+template <class... Args>
+class MyAnalyticsEvent {
 public:
     using Handler = std::function<void(Args...)>;
 
@@ -43,7 +44,9 @@ public:
     /// Handlers subscribed, the do-nothing one included.
     std::size_t SubscriberCount() const { return _core->list.load()->size(); }
     /// Back to the do-nothing handler alone; earlier connections are left harmless.
-    void Reset() { _core->list.store(std::make_shared<const List>(List{{0, [](Args...) {}}})); }
+    void Reset() {
+        _core->list.store(std::make_shared<const List>(List{{0, [](Args...) {}}}));
+    }
 
 private:
     struct Slot {
@@ -56,7 +59,8 @@ private:
         std::atomic<std::shared_ptr<const List>> list;
         std::atomic<std::uint64_t> nextId{0};
 
-        template <class Edit> void Swap(Edit edit) {
+        template <class Edit>
+        void Swap(Edit edit) {
             std::shared_ptr<const List> expected = list.load();
             for (;;) {
                 auto next = std::make_shared<List>(*expected);

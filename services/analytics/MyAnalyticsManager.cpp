@@ -4,9 +4,9 @@
 #include "platform/core/Log.h"
 #include "platform/device/Prefs.h"
 #include "services/analytics/LevelLengthTimer.h"
+#include "services/analytics/TrueFalse.h"
 #include "services/publishers/MyFirebase.h"
 #include "services/publishers/MyPalvero.h"
-#include "services/analytics/TrueFalse.h"
 
 #include <fmt/format.h>
 
@@ -157,7 +157,9 @@ void MyAnalyticsManager::AdsEvent(const std::string& name, const std::string& ad
     platform::Log::Info(fmt::format("Ads Event: {} {} {} {}", name, adType, placement, TrueFalse(connection)));
 }
 
-void MyAnalyticsManager::LevelUp(int newLevel) { platform::Log::Info(fmt::format("Analytics - LevelUp: {}", newLevel)); }
+void MyAnalyticsManager::LevelUp(int newLevel) {
+    platform::Log::Info(fmt::format("Analytics - LevelUp: {}", newLevel));
+}
 
 void MyAnalyticsManager::Tutorial(const std::string& currentStepName) {
     platform::Log::Info("Analytics - Tutorial: " + currentStepName);

@@ -28,7 +28,8 @@ public:
     /// Raised at every level win and failure.
     static inline MyAnalyticsEvent<> OnLevelFinish;
 
-    static void LevelStart(const std::string& levelRealName, const std::string& levelType, const std::string& levelDiff);
+    static void LevelStart(const std::string& levelRealName, const std::string& levelType,
+                           const std::string& levelDiff);
     static void LevelWin(int score);
     static void LevelFailed(int progress, int score);
     /// Marks the next start as a replay; `gameScreen` is not used.

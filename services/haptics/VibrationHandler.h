@@ -3,8 +3,8 @@
 // one pattern: the most important kind requested. A burst of requests never stacks vibrations.
 
 #include "platform/core/Component.h"
-#include "platform/device/Haptics.h"
 #include "platform/core/Object.h"
+#include "platform/device/Haptics.h"
 #include "services/haptics/MyHapticTypes.h"
 
 #include <array>

@@ -3,8 +3,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
-#include "services/settings/MyBuildSettings.h"
 #include "services/policies/MyPoliciesHandler.h"
+#include "services/settings/MyBuildSettings.h"
 
 namespace Quillmoor::Scripts::PolicesPopUp {
 

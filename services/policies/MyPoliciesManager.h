@@ -6,9 +6,9 @@
 
 #include "flow/base/Singleton.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/Template.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
-#include "platform/content/Template.h"
 #include "services/policies/MyPoliciesPopUp.h"
 #include "services/policies/PolicyPages.h"
 

@@ -2,8 +2,8 @@
 // The consent popup: two buttons open the privacy policy and the terms of use in the browser and
 // leave the popup in place; the accept button raises Accepted. Hidden until Init shows it.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"

@@ -2,8 +2,8 @@
 // Adapter of the Amplitude analytics service; not connected in this build, so its send
 // operations do nothing.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "services/publishers/SevrelEvent.h"
 
 #include <string>

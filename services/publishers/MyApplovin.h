@@ -4,8 +4,8 @@
 // the scene object.
 
 #include "flow/base/Enums.h"
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // Settings of the Flurry analytics service; not connected in this build.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Settings of the Homa publishing SDK; not connected in this build.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 #include <string>

@@ -2,8 +2,8 @@
 // Settings of the ironSource ad network; not connected in this build. The first one created
 // becomes the instance.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 #include <string>

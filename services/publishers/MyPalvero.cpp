@@ -79,7 +79,8 @@ void MyPalvero::ItemSectionEntered(const std::string& sectionName) {
 }
 
 void MyPalvero::SkinTaken(const std::string& name, bool rewarded, const std::string& skin_type) {
-    SendEvent("skin_taken", {{"skin_type", skin_type}, {"skin_name", name}, {"skin_cost", std::string(Cost(rewarded))}});
+    SendEvent("skin_taken",
+              {{"skin_type", skin_type}, {"skin_name", name}, {"skin_cost", std::string(Cost(rewarded))}});
 }
 
 void MyPalvero::ItemTaken(const std::string& name, bool rewarded) {

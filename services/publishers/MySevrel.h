@@ -2,8 +2,8 @@
 // Adapter of the partner's analytics service. No service is connected in this build: the send
 // operations drop their events. Tests may install a sink to see what would be sent.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "services/publishers/SevrelEvent.h"
 

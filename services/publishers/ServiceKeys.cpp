@@ -1,7 +1,7 @@
 #include "services/publishers/ServiceKeys.h"
 
-#include "platform/device/DeviceFiles.h"
 #include "platform/core/Log.h"
+#include "platform/device/DeviceFiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,8 +20,9 @@ std::string FilePath() { return (platform::AssetsDir() / "Resources/services.jso
 }  // namespace
 
 bool ServiceKeys::IsAppLovinSdkKey(std::string_view key) {
-    return key.size() == 86 &&
-           std::all_of(key.begin(), key.end(), [](char c) { return IsUpperOrDigit(c) || IsLower(c) || c == '-' || c == '_'; });
+    return key.size() == 86 && std::all_of(key.begin(), key.end(), [](char c) {
+               return IsUpperOrDigit(c) || IsLower(c) || c == '-' || c == '_';
+           });
 }
 
 bool ServiceKeys::IsTenjinPublisherKey(std::string_view key) {

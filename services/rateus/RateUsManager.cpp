@@ -1,12 +1,12 @@
 #include "services/rateus/RateUsManager.h"
 
-#include "platform/device/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/tween/Tween.h"
 #include "platform/core/World.h"
-#include "services/settings/MyBuildSettings.h"
+#include "platform/device/Device.h"
+#include "platform/tween/Tween.h"
 #include "services/rateus/RateUsHandler.h"
+#include "services/settings/MyBuildSettings.h"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 
 #include "flow/base/Singleton.h"
 #include "platform/content/ComponentRegistry.h"
-#include "platform/core/Object.h"
 #include "platform/content/Template.h"
+#include "platform/core/Object.h"
 #include "services/rateus/RateUsPopUp.h"
 
 namespace Quillmoor::Scripts::RateUsPopUp {

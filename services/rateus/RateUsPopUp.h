@@ -3,8 +3,8 @@
 // reports a high rating (fourth or fifth star) or a low one; the close button reports closing.
 // The popup only reports: the manager that showed it animates and removes it.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"

@@ -1,8 +1,8 @@
 #pragma once
 // One tappable star of the rate-us popup: a tap on it raises OnSelected; `star` shows it lit.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"

@@ -3,8 +3,8 @@
 // for the game, and turns the file's content into build flag lists (define symbols separated by
 // ";") for each platform, replacing the flags of an earlier generation.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "services/settings/SettingsData.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "services/settings/MyProjectQuality.h"
 
-#include "platform/device/Device.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 
 namespace Quillmoor::Scripts::Settings {
 

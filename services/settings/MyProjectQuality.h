@@ -2,8 +2,8 @@
 // Project set-up at start: 60 frames per second, the device model in the log, and, when asked,
 // a screen that never sleeps.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 namespace Quillmoor::Scripts::Settings {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Quality settings of a build, kept on a scene object; no behaviour.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 namespace Quillmoor::Scripts::Settings {
 

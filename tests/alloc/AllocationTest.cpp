@@ -1,8 +1,14 @@
 // Counts every heap allocation the process makes, to show that a busy steady state makes none.
 
+#include "economy/FlyMoneyView.h"
+#include "economy/MoneyHandler.h"
+#include "platform/content/Assets.h"
+#include "platform/content/Template.h"
 #include "platform/core/Routine.h"
-#include "platform/tween/Tween.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/tween/Tween.h"
+#include "tests/support/GoodsTraffic.h"
 
 #include <gtest/gtest.h>
 
@@ -81,5 +87,63 @@ TEST(Allocation, BusyFramesAllocateNothingOnceWarm) {
 
     EXPECT_EQ(churn->finished - before, 1000 * 1000);
     EXPECT_EQ(churn->tweened - tweenedBefore, 1000 * 1000);
+    EXPECT_EQ(g_allocations, 0);
+}
+
+namespace {
+
+// The hero collecting a sale: money added a unit at a time, every frame.
+struct Collector : Component {
+    int perFrame = 1;
+    void OnUpdate() override {
+        for (int i = 0; i < perFrame; ++i) MoneyHandler::AddMoney(1);
+    }
+};
+
+}  // namespace
+
+TEST(Allocation, CoinsFlyingAFrameAllocateNothingOncePooled) {
+    Assets::SetRoot(CANDY_DEFAULT_ASSETS_DIR);
+    World world;
+    auto tpl = Template::Parse(R"({"name": "Counter", "components": [{"type": "FlyMoneyView", "fields": {
+        "viewMoneyText": {"ref": "text"}, "coinEndFlyPoint": {"ref": "icon"},
+        "coinPrefab": {"template": "templates/FlyCoin.json"}, "spawnCoinParent": {"ref": "spawn"}}}],
+        "children": [{"name": "CoinIcon", "id": "icon", "position": [0, 800, 0]},
+                     {"name": "Text", "id": "text", "components": [{"type": "Text"}]},
+                     {"name": "Spawn", "id": "spawn"}]})",
+                               "counter.json");
+    const auto& view = *tpl->Instantiate().GetComponent<FlyMoneyView>();
+    auto* collector = world.CreateObject("Hero").AddComponent<Collector>();
+    // Twice the steady stream first, then a pause that lands everything, so every pool (the
+    // tween scheduler's free list too) has outgrown what one a frame needs.
+    collector->perFrame = 2;
+    for (int i = 0; i < 120; ++i) world.Tick(1.0f / 60.0f);
+    collector->perFrame = 0;
+    for (int i = 0; i < 90; ++i) world.Tick(1.0f / 60.0f);
+    collector->perFrame = 1;
+    for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60.0f);
+    const int shownBefore = view.CurrentMoneyViewValue();
+
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 600; ++i) world.Tick(1.0f / 60.0f);
+    g_counting = false;
+
+    EXPECT_GE(view.CurrentMoneyViewValue() - shownBefore, 590) << "a coin landed about every frame";
+    EXPECT_EQ(g_allocations, 0);
+}
+
+// Goods flying between heaps, landing and taking off again every frame: pooled resources, the
+// world's flight list and the heaps' lists keep their storage.
+TEST(Allocation, GoodsFlyingBetweenHeapsAllocateNothingOnceWarm) {
+    testsupport::GoodsTraffic traffic(50, 1000);
+    for (int i = 0; i < 60; ++i) traffic.Frame();
+    const long landed = traffic.landings;
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 600; ++i) traffic.Frame();
+    g_counting = false;
+    EXPECT_GT(traffic.landings - landed, 600 * 30) << "goods kept landing and taking off";
+    EXPECT_EQ(traffic.InFlight(), 1000);
     EXPECT_EQ(g_allocations, 0);
 }

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace {
+namespace game_run_test {
 
 using testsupport::Occurrences;
 using testsupport::RunGame;
@@ -55,7 +55,8 @@ TEST_F(GameRun, AScriptedPlayerAcceptsTheConsentAndRestartsTheLevel) {
         EXPECT_EQ(value.out, "1\n") << key;
     }
     // Consent is remembered: the next run has no popup to click.
-    const RunResult again = Play(20, R"({"frame": 10, "action": "click", "target": "MyPoliciesPopUp/Content/AcceptButton"})");
+    const RunResult again =
+        Play(20, R"({"frame": 10, "action": "click", "target": "MyPoliciesPopUp/Content/AcceptButton"})");
     EXPECT_EQ(again.code, 2) << again.out;
     EXPECT_NE(again.out.find("names no active object"), std::string::npos) << again.out;
 }
@@ -72,4 +73,4 @@ TEST_F(GameRun, TheDeveloperSwitchesHoldForOneRun) {
     EXPECT_EQ(RunGame("--headless --frames 70" + input + DataDir()).code, 2);
 }
 
-}  // namespace
+}  // namespace game_run_test

@@ -2,26 +2,31 @@
 
 #include "platform/core/Log.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <CLI/CLI.hpp>
 
-#include "tests/support/TempDir.h"
 #include <sqlite3.h>
+#include "tests/support/RunGame.h"
+#include "tests/support/TempDir.h"
 
+#include <unistd.h>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-namespace {
+namespace prefs_command_test {
 
 namespace fs = std::filesystem;
 using platform::Prefs;
@@ -73,8 +78,9 @@ TEST(PrefsCommandTest, ListsEveryKeySortedWithTypeAndEscapedValue) {
 
 TEST(PrefsCommandTest, PrintedFloatsReadBackExactly) {
     std::mt19937 rng(11);
-    std::vector<float> values = {0.1f, 1.0f / 3.0f, std::numeric_limits<float>::max(),
-                                 std::numeric_limits<float>::denorm_min(), -2.5e-30f, 16777217.0f};
+    std::vector<float> values = {
+        0.1f,      1.0f / 3.0f, std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
+        -2.5e-30f, 16777217.0f};
     for (int i = 0; i < 200; ++i) {
         const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
         if (std::isfinite(f)) values.push_back(f);
@@ -144,9 +150,9 @@ TEST(PrefsCommandTest, SetRejectsAValueThatIsNotItsTypeAndChangesNothing) {
         const char* value;
     };
     const Case cases[] = {
-        {"int", "12abc"}, {"int", "1.5"},  {"int", " 5"},   {"int", ""},      {"int", "2147483648"},
-        {"float", "12abc"}, {"float", "1,5"}, {"float", ""}, {"float", "nan"}, {"float", "1e39"},
-        {"bool", "1"},     {"Int", "1"},
+        {"int", "12abc"},      {"int", "1.5"},     {"int", " 5"},    {"int", ""},
+        {"int", "2147483648"}, {"float", "12abc"}, {"float", "1,5"}, {"float", ""},
+        {"float", "nan"},      {"float", "1e39"},  {"bool", "1"},    {"Int", "1"},
     };
     Prefs prefs;
     Fill(prefs);
@@ -249,4 +255,139 @@ TEST(PrefsCommandTest, SubcommandHandsOverEveryWordAfterIt) {
     }
 }
 
-}  // namespace
+// The executable on a damaged or locked store: the game still starts, says so once on standard
+// error, and the prefs command lists what was recovered.
+namespace prefs_recovery_run_test {
+
+namespace fs = std::filesystem;
+using testsupport::Occurrences;
+
+struct Output {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PrefsRecoveryRun : public ::testing::Test {
+protected:
+    fs::path Data() const { return dir / "data"; }
+    fs::path Store() const { return Data() / "prefs.sqlite3"; }
+
+    /// Runs the game with `args` and this test's data folder, standard output and error apart.
+    Output Game(const std::string& args) const {
+        const auto errFile = dir / "stderr.txt";
+        const std::string command = std::string("'") + CANDY_EXECUTABLE + "' " + args + " --data-dir '" +
+                                    Data().string() + "' 2>'" + errFile.string() + "'";
+        Output r;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return r;
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
+        const int status = pclose(pipe);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = ReadAll(errFile);
+        return r;
+    }
+
+    /// A store as one headless run and a `prefs set` leave it: the run's four keys (also in the
+    /// last-good copy its first save made) and "coins".
+    void MakeStore() const {
+        const Output run = Game("--headless --frames 30");
+        ASSERT_EQ(run.code, 0) << run.out << run.err;
+        ASSERT_EQ(Game("prefs set coins int 42").code, 0);
+        ASSERT_TRUE(fs::exists(Data() / "prefs.sqlite3.last-good"));
+    }
+
+    void Damage(const std::function<void(std::string&)>& damage) const {
+        std::string bytes = ReadAll(Store());
+        damage(bytes);
+        std::ofstream(Store(), std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    testsupport::TempDir dir{"candy-prefs-run"};
+};
+
+struct DamageCase {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    const char* recovered;  // what the warning says came back
+    bool coins;             // whether "coins", set after the copy was made, is among it
+};
+
+const DamageCase kDamage[] = {
+    {"a flipped header byte", [](std::string& b) { b[18] ^= 0x04; },
+     "recovered 5 keys (0 from the last good copy, 5 from the damaged file)", true},
+    {"the last byte cut", [](std::string& b) { b.pop_back(); },
+     "recovered 5 keys (0 from the last good copy, 5 from the damaged file)", true},
+    {"cut to one byte", [](std::string& b) { b.resize(1); },
+     "recovered 4 keys (4 from the last good copy, 0 from the damaged file)", false},
+};
+
+TEST_F(PrefsRecoveryRun, HeadlessRunOnADamagedStoreStartsWithWhatWasRecovered) {
+    for (const auto& c : kDamage) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Data());
+        MakeStore();
+        Damage(c.damage);
+        const Output run = Game("--headless --frames 30");
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(Occurrences(run.err, "warning: prefs: preference store "), 1) << run.err;
+        EXPECT_EQ(Occurrences(run.err, c.recovered), 1) << run.err;
+        EXPECT_EQ(Occurrences(run.err, "error: "), 0) << run.err;
+        EXPECT_EQ(Occurrences(run.out, "prefs:"), 0) << run.out;
+        // The recovered session count went on from where it was.
+        EXPECT_EQ(Game("prefs get Analytics_SessionCounter").out, "2\n");
+        EXPECT_EQ(Game("prefs get coins").out, c.coins ? "42\n" : "");
+    }
+}
+
+TEST_F(PrefsRecoveryRun, PrefsCommandOnADamagedStoreListsWhatWasRecovered) {
+    for (const auto& c : kDamage) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Data());
+        MakeStore();
+        Damage(c.damage);
+        const Output list = Game("prefs");
+        EXPECT_EQ(list.code, 0) << list.err;
+        EXPECT_EQ(Occurrences(list.err, c.recovered), 1) << list.err;
+        EXPECT_EQ(list.out, std::string(c.coins ? "Analytics_LevelIncrementalNumber\tint\t1\n"
+                                                  "Analytics_LevelPreviousNumber\tstring\t0\n"
+                                                  "Analytics_SessionCounter\tint\t1\n"
+                                                  "Analytics_TotalLevelStartCounter\tint\t1\n"
+                                                  "coins\tint\t42\n"
+                                                : "Analytics_LevelIncrementalNumber\tint\t1\n"
+                                                  "Analytics_LevelPreviousNumber\tstring\t0\n"
+                                                  "Analytics_SessionCounter\tint\t1\n"
+                                                  "Analytics_TotalLevelStartCounter\tint\t1\n"));
+        // Recovered once: the store is sound again.
+        const Output again = Game("prefs");
+        EXPECT_EQ(again.out, list.out);
+        EXPECT_EQ(again.err, "");
+    }
+}
+
+TEST_F(PrefsRecoveryRun, HeadlessRunStartsWhileAnotherProcessHoldsTheWriteLock) {
+    MakeStore();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Store().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Output run = Game("--headless --frames 30");
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Occurrences(run.err, "warning: prefs: "), 1) << run.err;
+    EXPECT_EQ(Occurrences(run.err, "is locked by another process; changes stay in memory"), 1) << run.err;
+    // The lock outlived the run: what it could not save is reported, not dropped in silence.
+    EXPECT_EQ(Occurrences(run.err, "before closing"), 1) << run.err;
+    EXPECT_EQ(Game("prefs get Analytics_SessionCounter").out, "1\n");
+    EXPECT_EQ(Game("prefs get coins").out, "42\n");
+}
+
+}  // namespace prefs_recovery_run_test
+
+}  // namespace prefs_command_test

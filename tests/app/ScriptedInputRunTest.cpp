@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace scripted_input_run_test {
 
 using testsupport::Occurrences;
 using testsupport::RunResult;
@@ -34,12 +34,10 @@ struct ScriptedInputRun : ::testing::Test {
         const fs::path file = dir / "input.jsonl";
         std::ofstream(file) << script;
         return testsupport::RunGame("--headless --frames 8 --data-dir '" + (dir / "data").string() + "' --scene '" +
-                                    CANDY_TEST_FIXTURES + "/scenes/ClickButtons.json' --input '" + file.string() + "' " +
-                                    extra);
+                                    CANDY_TEST_FIXTURES + "/scenes/ClickButtons.json' --input '" + file.string() +
+                                    "' " + extra);
     }
 };
-
-}  // namespace
 
 TEST_F(ScriptedInputRun, AScriptedClickOnANamedButtonRaisesItsClickOnEveryScreenSize) {
     for (const char* screen : {"", "--screen 540x960", "--screen 1440x2560", "--screen 1920x1080"}) {
@@ -95,3 +93,5 @@ TEST_F(ScriptedInputRun, AScreenSizeThatIsNotWidthByHeightStopsTheRunWithCode2) 
         EXPECT_NE(r.out.find("--screen"), std::string::npos) << bad << "\n" << r.out;
     }
 }
+
+}  // namespace scripted_input_run_test

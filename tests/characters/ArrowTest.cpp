@@ -1,21 +1,21 @@
 #include "characters/Arrow.h"
 #include "characters/LookAtCamera.h"
 
-#include "platform/render/Camera.h"
-#include "platform/physics/Collider.h"
 #include "platform/canvas/Image.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/core/RoutineScheduler.h"
 #include "platform/content/Template.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "stations/CommonTrigger.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
+namespace arrow_test {
 
 using platform::SceneObject;
 using platform::Transform;
@@ -170,4 +170,4 @@ TEST(LookAtCamera, WithoutACameraBeforeItsFirstFrameKeepsItsOwnRotation) {
     EXPECT_TRUE(SameRotation(label.GetTransform().Rotation(), own));
 }
 
-}  // namespace
+}  // namespace arrow_test

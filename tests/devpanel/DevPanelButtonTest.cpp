@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace dev_panel_button_test {
 
 using testing_devpanel::DevPanelFixture;
 using testing_devpanel::kPanel;
@@ -62,4 +62,4 @@ TEST_F(DevPanelButtonTest, SwitchedOnTheWindowIsMadeHiddenUnderTheNearestCanvasA
     EXPECT_EQ(world.FindObjectsOfType<DevPanelWindow>(true).size(), 1u) << "made once, shown again";
 }
 
-}  // namespace
+}  // namespace dev_panel_button_test

@@ -11,17 +11,17 @@
 #include "flow/levels/PrefabBasedLevelHolder.h"
 #include "flow/levels/PrefabsContainer.h"
 #include "flow/levels/ScenesContainer.h"
-#include "platform/content/Assets.h"
 #include "platform/canvas/Dropdown.h"
-#include "platform/device/Haptics.h"
 #include "platform/canvas/Input.h"
-#include "platform/device/Prefs.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/content/Assets.h"
 #include "platform/content/SceneManager.h"
-#include "platform/core/SceneObject.h"
-#include "platform/render/Screen.h"
 #include "platform/content/Template.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Haptics.h"
+#include "platform/device/Prefs.h"
+#include "platform/render/Screen.h"
 #include "tests/ui/InFrame.h"
 
 #include <fmt/format.h>
@@ -29,7 +29,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -59,8 +58,7 @@ struct DevPanelFixture : ::testing::Test {
         LaunchOptions::SetDevPanel(true);
     }
     void TearDown() override {
-        LaunchOptions::SetDevPanel(false);
-        scenes.reset();
+        scenes = nullptr;
         platform::Assets::SetRoot(previousRoot);
         platform::Haptics::SetCurrent(nullptr);
         platform::Prefs::SetCurrent(nullptr);
@@ -86,7 +84,7 @@ struct DevPanelFixture : ::testing::Test {
     /// A controller with the scene-based manager over the scenes SceneLevel0 and SceneLevel1 of
     /// tests/fixtures/devpanel (build indices 1 and 2); the shipped templates stay reachable.
     LevelManagerController& SceneLevels() {
-        scenes.emplace(world, kFixtures / "devpanel");
+        scenes = &platform::SceneManager::Open(world, kFixtures / "devpanel");
         platform::Assets::SetRoot(CANDY_DEFAULT_ASSETS_DIR);
         for (const char* path : {"scenes/SceneLevel0.json", "scenes/SceneLevel1.json"})
             sceneList._allScenes.push_back(platform::SceneReference{path});
@@ -143,7 +141,7 @@ struct DevPanelFixture : ::testing::Test {
     platform::Prefs prefs;
     platform::RecordingHaptics haptics;
     platform::World world;
-    std::optional<platform::SceneManager> scenes;
+    platform::SceneManager* scenes = nullptr;
     PrefabsContainer prefabs;
     ScenesContainer sceneList;
     std::unique_ptr<platform::Template> ui;

@@ -5,9 +5,9 @@
 #include "devpanel/DevPanelWindow.h"
 #include "platform/canvas/CanvasGroup.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
 #include "platform/core/World.h"
 #include "tests/ui/InFrame.h"
 
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dev_panel_window_test {
 
 /// Notes its Init and UpdateFields calls; Act() reports that it acted.
 class ProbeOption : public DevOption {
@@ -29,11 +29,7 @@ public:
     static void Describe(platform::TypeBuilder<ProbeOption>& t) { t.Inherit<DevOption>(); }
 };
 
-}  // namespace
-
 CANDY_COMPONENT(ProbeOption)
-
-namespace {
 
 constexpr float kFrame = 1.0f / 16;
 
@@ -114,4 +110,4 @@ TEST_F(DevPanelWindowTest, AWindowHiddenWhileInactiveTakesNoTouchesWhenItComesBa
     EXPECT_FALSE(group.BlocksRaycasts());
 }
 
-}  // namespace
+}  // namespace dev_panel_window_test

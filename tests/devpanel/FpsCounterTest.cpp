@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace {
+namespace fps_counter_test {
 
 using namespace testing_devpanel;
 
@@ -78,4 +78,4 @@ TEST_F(FpsCounterTest, TheOverlayShowsTheFrameRateOfItsLastInterval) {
     EXPECT_NEAR(Find("FpsCounter/FpsOverlay").GetComponent<FpsOverlay>()->Fps(), 50.0f, 0.01f);
 }
 
-}  // namespace
+}  // namespace fps_counter_test

@@ -5,16 +5,16 @@
 
 #include "devpanel/DevPanelWindow.h"
 #include "flow/base/LaunchOptions.h"
-#include "platform/content/Assets.h"
 #include "platform/canvas/CanvasGroup.h"
-#include "platform/device/Haptics.h"
 #include "platform/canvas/Input.h"
-#include "platform/core/Log.h"
 #include "platform/canvas/RectTransform.h"
-#include "platform/core/SceneObject.h"
-#include "platform/render/Screen.h"
+#include "platform/content/Assets.h"
 #include "platform/content/Template.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Haptics.h"
+#include "platform/render/Screen.h"
 #include "tests/ui/ButtonFixture.h"
 #include "tests/ui/InFrame.h"
 #include "ui/screens/SceneUI.h"
@@ -43,7 +43,6 @@ struct HideAllUIButtonTest : ButtonFixture {
         LaunchOptions::SetDevPanel(true);
     }
     void TearDown() override {
-        LaunchOptions::SetDevPanel(false);
         platform::Assets::SetRoot(previousRoot);
         ButtonFixture::TearDown();
     }

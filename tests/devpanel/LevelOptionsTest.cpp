@@ -6,8 +6,8 @@
 
 #include "devpanel/DevLoadLevelButton.h"
 #include "devpanel/LoadLevelDevOption.h"
-#include "flow/levels/Level.h"
 #include "flow/base/Statistics.h"
+#include "flow/levels/Level.h"
 #include "platform/device/Haptics.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace level_options_test {
 
 using namespace testing_devpanel;
 using Strings = std::vector<std::string>;
@@ -114,4 +114,4 @@ TEST_F(LevelOptionsTest, WithoutAControllerTheListsStayEmptyAndConfirmingOnlySto
     EXPECT_EQ(world.FindObjectOfType<Level>(), nullptr);
 }
 
-}  // namespace
+}  // namespace level_options_test

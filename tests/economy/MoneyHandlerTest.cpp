@@ -7,19 +7,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace money_handler_test {
 
 constexpr const char* kMoneyKey = "DataValue MoneyDataKey";
 
 struct MoneyHandlerTest : ::testing::Test {
-    void SetUp() override {
-        platform::Prefs::SetCurrent(&prefs);
-        MoneyHandler::ResetState();
-    }
-    void TearDown() override {
-        MoneyHandler::ResetState();
-        platform::Prefs::SetCurrent(nullptr);
-    }
+    void SetUp() override { platform::Prefs::SetCurrent(&prefs); }
+    void TearDown() override { platform::Prefs::SetCurrent(nullptr); }
     /// Records the three events, in the order they are raised.
     void Record() {
         connections.emplace_back(
@@ -80,4 +74,4 @@ TEST_F(MoneyHandlerTest, TheBalanceLoadsOnceAndThenLivesInMemory) {
     EXPECT_EQ(MoneyHandler::MoneyData().Value(), 1);
 }
 
-}  // namespace
+}  // namespace money_handler_test

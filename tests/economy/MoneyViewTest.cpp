@@ -1,11 +1,11 @@
 #include "economy/MoneyView.h"
 
 #include "economy/MoneyHandler.h"
-#include "platform/device/Prefs.h"
-#include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
 #include "platform/canvas/Text.h"
+#include "platform/content/Template.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Prefs.h"
 #include "tests/ui/InFrame.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace money_view_test {
 
 // Frames of 1/20 s: the punch swells for two frames and settles over six more.
 constexpr float kFrame = 1.0f / 20;
@@ -21,13 +21,9 @@ constexpr float kFrame = 1.0f / 20;
 struct MoneyViewTest : ::testing::Test {
     void SetUp() override {
         platform::Prefs::SetCurrent(&prefs);
-        MoneyHandler::ResetState();
         prefs.SetInt("DataValue MoneyDataKey", 10);
     }
-    void TearDown() override {
-        MoneyHandler::ResetState();
-        platform::Prefs::SetCurrent(nullptr);
-    }
+    void TearDown() override { platform::Prefs::SetCurrent(nullptr); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Tick(kFrame);
     }
@@ -105,4 +101,4 @@ TEST_F(MoneyViewTest, EachChangePunchesTheCoinFromScaleOne) {
     EXPECT_EQ(platform::Tweens::Count(), 0);
 }
 
-}  // namespace
+}  // namespace money_view_test

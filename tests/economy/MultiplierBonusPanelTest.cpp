@@ -1,9 +1,9 @@
 #include "economy/MultiplierBonusPanel.h"
 
 #include "economy/MultipierBonusData.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 
@@ -100,6 +100,91 @@ TEST_F(MultiplierBonusPanelTest, StoppingFreezesTheNeedleAndReportsTheRangeItIsI
     }
 }
 
+TEST_F(MultiplierBonusPanelTest, EachSweepPassesThroughTheWholeScaleWhateverTheTravel) {
+    struct Case {
+        const char* what;
+        float min;
+        float max;
+        MoveType type;
+        bool inverse;
+    };
+    const Case cases[] = {
+        {"a needle over less than half a turn", -45, 45, MoveType::LocalRotate, false},
+        {"a needle over half a turn round the top", -90, 90, MoveType::LocalRotate, false},
+        {"a needle over half a turn off the top", -60, 120, MoveType::LocalRotate, false},
+        {"the same, swept from the max end", -60, 120, MoveType::LocalRotate, true},
+        {"a needle over two thirds of a turn", -120, 120, MoveType::LocalRotate, false},
+        {"a needle over nearly a whole turn", -170, 170, MoveType::LocalRotate, false},
+        {"a slider across zero", -200, 200, MoveType::LocalMove, false},
+        {"a slider on one side of zero", 50, 450, MoveType::LocalMove, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        changes.clear();
+        // Three equal ranges along the travel, worth 1, 2 and 3 from the min end.
+        const float third = (c.max - c.min) / 3;
+        Make(fmt::format("[{}, {}]", c.min, c.max),
+             fmt::format(R"([{{"multiplyScoreValue": 1, "minMaxOffset": [{}, {}]}},
+                             {{"multiplyScoreValue": 2, "minMaxOffset": [{}, {}]}},
+                             {{"multiplyScoreValue": 3, "minMaxOffset": [{}, {}]}}])",
+                         c.min, c.min + third, c.min + third, c.min + 2 * third, c.min + 2 * third, c.max),
+             fmt::format(R"(, "moveType": {}, "isInverseMove": {})", static_cast<int>(c.type), c.inverse));
+        const bool fromMax = c.inverse && c.type == MoveType::LocalRotate;
+        const float from = fromMax ? c.max : c.min;
+        const float to = fromMax ? c.min : c.max;
+        auto position = [&] { return c.type == MoveType::LocalMove ? pointer->LocalPosition().x : Angle(); };
+        Frames(1);
+        EXPECT_NEAR(position(), from, 1e-2f);
+        for (int quarter = 1; quarter <= 4; ++quarter) {
+            Frames(4);
+            EXPECT_NEAR(position(), from + (to - from) * static_cast<float>(quarter) / 4, 1e-2f) << quarter << "/4 out";
+        }
+        Frames(8);
+        EXPECT_NEAR(position(), (from + to) / 2, 1e-2f) << "half way back";
+        Frames(8);
+        EXPECT_NEAR(position(), from, 1e-2f);
+        EXPECT_EQ(changes, fromMax ? (std::vector<float>{3, 2, 1, 2, 3}) : (std::vector<float>{1, 2, 3, 2, 1}));
+        world.DestroyNow(panel->GetObject());
+    }
+}
+
+TEST_F(MultiplierBonusPanelTest, StoppingJustAfterAPointerCrossedIntoARangeReportsThatRange) {
+    struct Case {
+        MoveType type;
+        int frames;
+        float position;
+        float final;
+    };
+    // 10 units a frame of 0.1 s; the middle range runs from -25 to 25, so each of these frames is
+    // the first one past a boundary: the range check of that frame still saw the range before.
+    const Case cases[] = {
+        {MoveType::LocalRotate, 7, -20, 5},   // up across -25
+        {MoveType::LocalRotate, 12, 30, 2},   // up across 25
+        {MoveType::LocalRotate, 25, 20, 5},   // back down across 25
+        {MoveType::LocalRotate, 30, -30, 2},  // back down across -25
+        {MoveType::LocalMove, 7, -20, 5},    {MoveType::LocalMove, 25, 20, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{} after {} frames", c.type == MoveType::LocalMove ? "slider" : "needle", c.frames));
+        changes.clear();
+        finals.clear();
+        Make("[-90, 90]", R"([{"multiplyScoreValue": 2, "minMaxOffset": [-90, -25]},
+                              {"multiplyScoreValue": 5, "minMaxOffset": [-25, 25]},
+                              {"multiplyScoreValue": 2, "minMaxOffset": [25, 90]}])",
+             fmt::format(R"(, "moveDuration": 1.8, "moveType": {})", static_cast<int>(c.type)));
+        world.Tick(0.1f);  // the start
+        for (int i = 0; i < c.frames; ++i) world.Tick(0.1f);
+        const float at = c.type == MoveType::LocalMove ? pointer->LocalPosition().x : Angle();
+        ASSERT_NEAR(at, c.position, 1e-2f);
+        panel->StopMovePointer();
+        EXPECT_EQ(finals, std::vector<float>{c.final});
+        ASSERT_FALSE(changes.empty());
+        EXPECT_EQ(changes.back(), c.final) << "the range stopped in is announced as entered";
+        EXPECT_EQ(panel->CurrentMultiplyValue(), c.final);
+        world.DestroyNow(panel->GetObject());
+    }
+}
+
 TEST_F(MultiplierBonusPanelTest, InverseMoveStartsTheNeedleAtTheMaxEnd) {
     Make("[-90, 90]", R"([{"multiplyScoreValue": 1, "minMaxOffset": [-90, -30]},
                           {"multiplyScoreValue": 5, "minMaxOffset": [-30, 30]},
@@ -172,8 +257,12 @@ TEST_F(MultiplierBonusPanelTest, OnASharedEndBothRangesAreReportedAndTheLaterSta
 }
 
 TEST_F(MultiplierBonusPanelTest, AnUnknownMoveTypeIsAnOutOfRangeError) {
+    // A file cannot give one: the value names no move type.
+    EXPECT_THROW(Make("[-90, 90]", kRanges, R"(, "moveType": 7)"), platform::AssetError);
+
     platform::CaptureLog log;
-    Make("[-90, 90]", kRanges, R"(, "moveType": 7)");
+    Make();
+    panel->moveType = static_cast<MultiplierBonusPanel::MoveType>(7);
     Frames(3);
     EXPECT_EQ(log.Count("Panel: MultiplierBonusPanel: unknown move type 7"), 1);
     EXPECT_TRUE(changes.empty());

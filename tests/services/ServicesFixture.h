@@ -4,16 +4,15 @@
 // services template in `world`; every line it logs must be plain information.
 
 #include "platform/content/Assets.h"
+#include "platform/content/Template.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceFiles.h"
 #include "platform/device/Haptics.h"
-#include "platform/core/Log.h"
-#include "platform/core/Object.h"
 #include "platform/device/Prefs.h"
-#include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
-#include "platform/core/World.h"
-#include "services/settings/MyBuildSettings.h"
 #include "tests/ui/InFrame.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +36,10 @@ protected:
         previousRoot = platform::Assets::Root();
         platform::Assets::SetRoot(CANDY_DEFAULT_ASSETS_DIR);
         platform::SetAssetsDir({});
-        Quillmoor::Scripts::Settings::MyBuildSettings::ResetState();
     }
     void TearDown() override {
         world.reset();
         for (const auto& line : log.Lines()) EXPECT_EQ(line.level, platform::LogLevel::Info) << line.message;
-        Quillmoor::Scripts::Settings::MyBuildSettings::ResetState();
         platform::SetAssetsDir({});
         platform::Assets::SetRoot(previousRoot);
         platform::Device::SetCurrent(nullptr);

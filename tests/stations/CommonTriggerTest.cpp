@@ -1,10 +1,10 @@
 #include "stations/CommonTrigger.h"
 
-#include "platform/physics/Collider.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 using namespace platform;
 
-namespace {
+namespace common_trigger_test {
 
 constexpr float kStep = 0.02f;
 
@@ -45,8 +45,6 @@ struct CommonTriggerTest : ::testing::Test {
         for (int i = 0; i < n; ++i) world.Tick(kStep);
     }
 };
-
-}  // namespace
 
 TEST_F(CommonTriggerTest, RaisesForEveryColliderThatEntersAndLeaves) {
     Listen();
@@ -93,3 +91,5 @@ TEST_F(CommonTriggerTest, WithoutListenersEntriesAndExitsGoUnheard) {
     Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"entered Hero"}));
 }
+
+}  // namespace common_trigger_test

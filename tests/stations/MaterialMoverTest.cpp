@@ -1,16 +1,16 @@
 #include "stations/MaterialMover.h"
 
-#include "platform/render/Material.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/content/Template.h"
 #include "platform/core/World.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
+namespace material_mover_test {
 
 using platform::Material;
 using platform::MeshRenderer;
@@ -58,4 +58,4 @@ TEST(MaterialMover, ScrollsTheSharedMaterialByTheFrameTime) {
     }
 }
 
-}  // namespace
+}  // namespace material_mover_test

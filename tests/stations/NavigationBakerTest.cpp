@@ -1,19 +1,19 @@
 #include "stations/NavigationBaker.h"
 
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavMeshWalkable.h"
-#include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
-#include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace {
+namespace navigation_baker_test {
 
 using platform::CaptureLog;
 using platform::NavMeshAgent;
@@ -124,7 +124,7 @@ TEST_F(NavigationBakerTest, LevelAuthoredAsAFileIsWalkableAroundItsMachines) {
         {"name": "Buyer", "position": [-6, 0, 0],
          "components": [{"type": "NavMeshAgent", "fields": {"_speed": 5, "_stoppingDistance": 0.5}}]}
       ]})",
-                                                   "level.json");
+                                           "level.json");
     SceneObject& root = level->Instantiate();
     world.Tick(kDt);
 
@@ -142,4 +142,4 @@ TEST_F(NavigationBakerTest, LevelAuthoredAsAFileIsWalkableAroundItsMachines) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
-}  // namespace
+}  // namespace navigation_baker_test

@@ -2,9 +2,9 @@
 // What every button test stands on: a world, an in-memory store and recorded haptics, both
 // installed for the test and taken away after it.
 
+#include "platform/core/World.h"
 #include "platform/device/Haptics.h"
 #include "platform/device/Prefs.h"
-#include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // the input phase), so waits and tweens started there line up frame for frame. InFrame runs an
 // action in the update phase of one frame and finishes that frame.
 
-#include "platform/core/Component.h"
 #include "platform/canvas/Input.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 

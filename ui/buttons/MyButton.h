@@ -4,10 +4,10 @@
 // when its screen shows or hides.
 
 #include "platform/canvas/Button.h"
-#include "platform/core/Component.h"
-#include "platform/content/ComponentRegistry.h"
-#include "platform/core/Event.h"
 #include "platform/canvas/Image.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/tween/Tween.h"
 

@@ -4,9 +4,9 @@
 // line.
 
 #include "platform/canvas/CanvasGroup.h"
+#include "platform/canvas/PointerEventData.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Object.h"
-#include "platform/canvas/PointerEventData.h"
 #include "ui/buttons/HideSettingsButton.h"
 #include "ui/buttons/MyButton.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Switches vibration on and off and shows the picture of the current state.
 
-#include "platform/content/ComponentRegistry.h"
 #include "platform/canvas/Image.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Object.h"
 #include "ui/buttons/MyButton.h"
 

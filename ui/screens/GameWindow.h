@@ -1,13 +1,13 @@
 #pragma once
 // The in-game screen: the level number, a progress bar, the settings and restart buttons.
 
-#include "platform/content/ComponentRegistry.h"
 #include "platform/canvas/Image.h"
+#include "platform/canvas/Text.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
-#include "platform/canvas/Text.h"
-#include "ui/windows/CanvasBasedWindow.h"
 #include "ui/buttons/MyButton.h"
+#include "ui/windows/CanvasBasedWindow.h"
 
 namespace UI {
 

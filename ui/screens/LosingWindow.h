@@ -3,8 +3,8 @@
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Object.h"
-#include "ui/windows/CanvasBasedWindow.h"
 #include "ui/buttons/MyButton.h"
+#include "ui/windows/CanvasBasedWindow.h"
 
 namespace UI {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Holder of the game scene's three screens; hides them all before the first frame.
 
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "ui/screens/GameWindow.h"
 #include "ui/screens/LosingWindow.h"

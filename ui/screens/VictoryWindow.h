@@ -2,12 +2,12 @@
 // The level-completed screen: the number of the level just won and the continue button. While
 // active it listens to the availability of rewarded ads.
 
+#include "platform/canvas/Text.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
-#include "platform/canvas/Text.h"
-#include "ui/windows/CanvasBasedWindow.h"
 #include "ui/buttons/MyButton.h"
+#include "ui/windows/CanvasBasedWindow.h"
 
 namespace UI {
 

@@ -1,21 +1,19 @@
 #pragma once
 // A screen shown and hidden like CanvasGroupBased, that also switches its canvas's drawing on
-// before showing and off once hidden, so a hidden screen costs nothing to draw.
+// before showing and off once hidden, so a hidden screen costs nothing to draw. The protocol is
+// WindowFade's; this adds the canvas switching and its event.
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasGroup.h"
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
-#include "platform/core/Routine.h"
-#include "ui/windows/WindowWaits.h"
-
-#include <optional>
+#include "ui/windows/WindowFade.h"
 
 namespace UI {
 
-class CanvasBasedWindow : public platform::Component {
+class CanvasBasedWindow : public platform::Component, private WindowFade::Host {
 public:
     /// Raised when a show or hide takes effect (after the show delay), with the state asked for.
     platform::Event<bool> OnEnabled;
@@ -31,8 +29,8 @@ public:
     void EnableInteractable(bool enabled, float duration);
 
     /// The state of the last show or hide that took effect; false until one does.
-    bool IsShown() const { return _isShown; }
-    void SetIsShown(bool value) { _isShown = value; }
+    bool IsShown() const { return _fade.IsShown(); }
+    void SetIsShown(bool value) { _fade.SetIsShown(value); }
 
     static void Describe(platform::TypeBuilder<CanvasBasedWindow>& t) {
         t.Field("_showDelay", &CanvasBasedWindow::_showDelay)
@@ -57,18 +55,12 @@ protected:
     void OnActivate() override;
 
 private:
-    void Change(bool value, float duration);
+    void FadeChanged(bool value) override;
+    /// A hidden window stops drawing once its fade ends; a show that took effect meanwhile keeps it.
+    void FadeEnded() override;
     void SetCanvasDrawn(bool drawn);
-    platform::Routine DelayedChange(platform::WaitForSeconds wait, bool value, float duration);
-    platform::Routine DelayedInteractable(platform::WaitForSeconds wait, bool enabled);
 
-    WindowWaits _waits;  // made at creation
-    /// The delayed show or the delayed touch switch: starting either stops the other.
-    platform::RoutineHandle _pendingRoutine;
-    /// The touch switch asked for and not yet made. Deactivating the window stops its routine;
-    /// the switch is made when the window is active again.
-    std::optional<bool> _pendingTouch;
-    bool _isShown = false;
+    WindowFade _fade{*this, *this, {_canvasGroup, _showDelay, _fadeInDuration, _fadeOutDuration}};
 };
 
 }  // namespace UI

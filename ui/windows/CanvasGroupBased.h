@@ -2,21 +2,19 @@
 // A window shown and hidden through its canvas group: Enable(true) waits the show delay, then
 // fades the opacity in; Enable(false) fades it out at once. The group takes touches only once a
 // fade has ended: a window being hidden keeps them until its fade-out is over, one being shown
-// gets them when its fade-in is over.
+// gets them when its fade-in is over. The protocol is WindowFade's; this adds the two events and
+// the hook.
 
 #include "platform/canvas/CanvasGroup.h"
-#include "platform/core/Component.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
-#include "platform/core/Routine.h"
-#include "ui/windows/WindowWaits.h"
-
-#include <optional>
+#include "ui/windows/WindowFade.h"
 
 namespace UI {
 
-class CanvasGroupBased : public platform::Component {
+class CanvasGroupBased : public platform::Component, private WindowFade::Host {
 public:
     /// Raised when a show or hide takes effect (after the show delay), with the state asked for.
     platform::Event<bool> OnEnableAll;
@@ -39,8 +37,8 @@ public:
     void EnableInteractable(bool enabled, float duration);
 
     /// The state of the last show or hide that took effect; false until one does.
-    bool IsShown() const { return _isShown; }
-    void SetIsShown(bool value) { _isShown = value; }
+    bool IsShown() const { return _fade.IsShown(); }
+    void SetIsShown(bool value) { _fade.SetIsShown(value); }
 
     static void Describe(platform::TypeBuilder<CanvasGroupBased>& t) {
         t.Field("_canvasGroup", &CanvasGroupBased::_canvasGroup)
@@ -62,17 +60,10 @@ protected:
     void OnActivate() override;
 
 private:
-    void Change(bool value, float duration);
-    platform::Routine DelayedChange(platform::WaitForSeconds wait, bool value, float duration);
-    platform::Routine DelayedInteractable(platform::WaitForSeconds wait, bool enabled);
+    void FadeChanged(bool value) override;
+    void TouchSwitched(bool enabled) override;
 
-    WindowWaits _waits;  // made at creation
-    /// The delayed show or the delayed touch switch: starting either stops the other.
-    platform::RoutineHandle _pendingRoutine;
-    /// The touch switch asked for and not yet made. Deactivating the window stops its routine;
-    /// the switch is made when the window is active again.
-    std::optional<bool> _pendingTouch;
-    bool _isShown = false;
+    WindowFade _fade{*this, *this, {_canvasGroup, _showDelay, _fadeInDuration, _fadeOutDuration}};
 };
 
 }  // namespace UI

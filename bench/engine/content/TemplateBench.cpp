@@ -2,8 +2,8 @@
 // wired, brought to life, then destroyed again (so memory stays flat over the run).
 
 #include "platform/content/ComponentRegistry.h"
-#include "platform/core/SceneObject.h"
 #include "platform/content/Template.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
 #include <benchmark/benchmark.h>

@@ -46,17 +46,13 @@ BENCHMARK(BM_RoutineResume);
 struct BareRoutine {
     struct promise_type {
         std::vector<std::coroutine_handle<>>* nextFrame = nullptr;
-        BareRoutine get_return_object() noexcept {
-            return {std::coroutine_handle<promise_type>::from_promise(*this)};
-        }
+        BareRoutine get_return_object() noexcept { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept {}
         static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
-        static void operator delete(void* frame, std::size_t size) noexcept {
-            detail::FreeRoutineFrame(frame, size);
-        }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
     };
     std::coroutine_handle<promise_type> h;
 };
@@ -127,5 +123,39 @@ void BM_UpdateDispatch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(BM_UpdateDispatch);
+
+}  // namespace
+
+// The file log: one info line per iteration to a log file, standard error muted (a log-heavy
+// frame writes lines like these).
+
+#include "platform/core/Log.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+void BM_LogToFile(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / ("candy-log-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const bool wasMuted = platform::Log::StderrMuted();
+    platform::Log::SetStderrMuted(true);
+    {
+        platform::FileLogSink file(dir / "candy-factory.log");
+        std::int64_t frame = 0;
+        for (auto _ : state) {
+            ++frame;
+            platform::Log::SetClock(frame, static_cast<double>(frame) / 60.0);
+            platform::Log::Infof("customer {} bought {} candy at the counter for {} coins", frame % 7, 3, 42);
+        }
+    }
+    platform::Log::SetStderrMuted(wasMuted);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LogToFile);
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The tween scheduler: one frame's update of many running tweens, and the cost of starting one.
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenScheduler.h"
-#include "platform/core/World.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +27,7 @@ void BM_TweenUpdate(benchmark::State& state) {
     for (int i = 0; i < kTweens; ++i)
         DoFloat(*owner, &owner->values[static_cast<std::size_t>(i)], 1.0f, 0.5f + 0.001f * static_cast<float>(i % 500))
             .SetLoops(-1, LoopType::Yoyo);
-    TweenScheduler& tweens = world.Tweens();
+    TweenScheduler& tweens = world.System<TweenScheduler>();
     tweens.Update(kFrame);  // the frame they were made in
     tweens.Update(kFrame);
     for (auto _ : state) {
@@ -46,10 +46,11 @@ void BM_TweenUpdateSetter(benchmark::State& state) {
     std::vector<float> values(kTweens, 0.0f);
     for (int i = 0; i < kTweens; ++i) {
         float* p = &values[static_cast<std::size_t>(i)];
-        DoFloat(0.0f, 1.0f, 0.5f + 0.001f * static_cast<float>(i % 500), [p](float v) { *p = v; })
-            .SetLoops(-1, LoopType::Yoyo);
+        DoFloat(0.0f, 1.0f, 0.5f + 0.001f * static_cast<float>(i % 500), [p](float v) {
+            *p = v;
+        }).SetLoops(-1, LoopType::Yoyo);
     }
-    TweenScheduler& tweens = world.Tweens();
+    TweenScheduler& tweens = world.System<TweenScheduler>();
     tweens.Update(kFrame);
     tweens.Update(kFrame);
     for (auto _ : state) {

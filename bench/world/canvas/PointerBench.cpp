@@ -7,8 +7,8 @@
 #include "platform/canvas/EventSystem.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/RectTransform.h"
-#include "platform/render/Screen.h"
 #include "platform/core/World.h"
+#include "platform/render/Screen.h"
 
 #include <benchmark/benchmark.h>
 

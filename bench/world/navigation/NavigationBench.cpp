@@ -1,13 +1,13 @@
 // Navigation costs: a full navigation-mesh rebuild of a level-sized floor, and one crowd step.
 
-#include "platform/physics/Collider.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavMeshWalkable.h"
 #include "platform/navigation/NavigationWorld.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
-#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +25,8 @@ NavMeshSurface& Factory(World& world) {
     world.CreateObject("Floor", &level.GetTransform()).AddComponent<NavMeshWalkable>()->_size = {40.0f, 40.0f};
     for (int i = 0; i < 40; ++i) {
         SceneObject& machine = world.CreateObject("Machine", &level.GetTransform());
-        machine.GetTransform().SetPosition({-17.5f + 5.0f * static_cast<float>(i % 8), 1.0f,
-                                            -16.0f + 8.0f * static_cast<float>(i / 8)});
+        machine.GetTransform().SetPosition(
+            {-17.5f + 5.0f * static_cast<float>(i % 8), 1.0f, -16.0f + 8.0f * static_cast<float>(i / 8)});
         machine.GetTransform().SetEulerAngles({0.0f, 23.0f * static_cast<float>(i), 0.0f});
         machine.AddComponent<BoxCollider>()->SetSize({1.5f, 2.0f, 2.5f});
     }
@@ -64,7 +64,8 @@ void BM_CrowdUpdate(benchmark::State& state) {
     std::uniform_real_distribution<float> coordinate(-19.0f, 19.0f);
     const auto somewhere = [&] {
         glm::vec3 onMesh{0.0f};
-        while (!surface.SamplePosition({coordinate(random), 0.0f, coordinate(random)}, 0.1f, onMesh)) {}
+        while (!surface.SamplePosition({coordinate(random), 0.0f, coordinate(random)}, 0.1f, onMesh)) {
+        }
         return onMesh;
     };
     std::vector<NavMeshAgent*> agents;

@@ -1,10 +1,10 @@
 // One physics step of a busy level: 200 moving bodies crossing 200 trigger volumes.
 
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/World.h"
 
 #include <benchmark/benchmark.h>
 

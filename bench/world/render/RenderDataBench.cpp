@@ -1,12 +1,12 @@
 // The animators phase of a crowded level, and the bounds of a built station's model.
 
 #include "flow/base/WowTools.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/World.h"
 
 #include <benchmark/benchmark.h>
 

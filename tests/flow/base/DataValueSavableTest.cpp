@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace data_value_savable_test {
 
 using platform::Prefs;
 
@@ -97,4 +97,4 @@ TEST_F(DataValueSavableTest, WriteOnAFreshValueDoesNotLoad) {
     EXPECT_EQ(unsaved.Value(), 7);
 }
 
-}  // namespace
+}  // namespace data_value_savable_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace global_events_test {
 
 // Channel types of this file only, so other tests cannot have registered them.
 struct RegisteredOnce {};
@@ -26,7 +26,7 @@ TEST(GlobalEvents, TheFirstSubscriberRegistersTheChannelOnce) {
     using Channel = GlobalEvents<RegisteredOnce>;
     auto& channel = Channel::EventSystemInstance();
     EXPECT_EQ(&channel, &Channel::EventSystemInstance());
-    // Registration lasts for the process: 0 here unless a repeat of this test registered it.
+    // Registration lasts until the list is emptied before the next test: 0 here.
     const long was = Registrations(channel);
     const auto before = GlobalEventsMaitenance::RegisteredEventSystems().size();
 
@@ -66,4 +66,4 @@ TEST(GlobalEvents, CallReachesTheSubscribersOfItsTypeOnly) {
     GlobalEvents<ScoreChanged>::Happened.Unsubscribe(scores);
 }
 
-}  // namespace
+}  // namespace global_events_test

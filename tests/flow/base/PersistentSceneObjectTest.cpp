@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace persistent_scene_object_test {
 
 using platform::Ref;
 using platform::SceneObject;
@@ -49,4 +49,4 @@ TEST(PersistentSceneObject, FilesCanNameIt) {
     EXPECT_STREQ(component->TypeName(), "PersistentSceneObject");
 }
 
-}  // namespace
+}  // namespace persistent_scene_object_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace singleton_test {
 
 using platform::CaptureLog;
 using platform::World;
@@ -99,4 +99,4 @@ TEST_F(SingletonTest, SubclassStepsRunAfterTheBaseSteps) {
               (std::vector<std::string>{"create registered", "create unregistered", "destroy, none registered"}));
 }
 
-}  // namespace
+}  // namespace singleton_test

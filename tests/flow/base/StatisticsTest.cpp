@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace statistics_test {
 
 namespace fs = std::filesystem;
 using platform::Prefs;
@@ -135,4 +135,4 @@ TEST(StatisticsFlush, CountersFlushAtOnceWhileSettingsAndSavedValuesWait) {
     }
 }
 
-}  // namespace
+}  // namespace statistics_test

@@ -2,14 +2,14 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
-#include "platform/tween/Tween.h"
 #include "platform/core/World.h"
+#include "platform/tween/Tween.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
 
-namespace {
+namespace transform_ex_test {
 
 using platform::Ref;
 using platform::SceneObject;
@@ -47,4 +47,4 @@ TEST(TransformEx, DestroyChildrenKillsTweensAndDestroysChildrenAtTheEndOfTheFram
     EXPECT_FALSE(bubble.IsDestroyed());
 }
 
-}  // namespace
+}  // namespace transform_ex_test

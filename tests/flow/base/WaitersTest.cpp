@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace waiters_test {
 
 using platform::Routine;
 
@@ -58,4 +58,4 @@ TEST(Waiters, SharedWaitsResumeAfterTheirTimeOrTheNextPhysicsStep) {
     }
 }
 
-}  // namespace
+}  // namespace waiters_test

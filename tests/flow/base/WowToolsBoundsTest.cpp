@@ -1,13 +1,13 @@
 #include "flow/base/WowTools.h"
 
+#include "platform/core/World.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace wow_tools_bounds_test {
 
 using platform::MeshFilter;
 using platform::MeshRenderer;
@@ -57,4 +57,4 @@ TEST(WowToolsBounds, GetMaxBoundsEnclosesThePositionAndTheActiveRenderersBelow) 
     ExpectBox(WowTools::GetMaxBounds(machine), {10, 0, 0}, {10, 0, 0}, "an inactive object: its position");
 }
 
-}  // namespace
+}  // namespace wow_tools_bounds_test

@@ -1,7 +1,7 @@
 #include "flow/base/WowTools.h"
 
-#include "platform/device/Device.h"
 #include "platform/core/Random.h"
+#include "platform/device/Device.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace wow_tools_test {
 
 TEST(WowTools, GetRandomElementDrawsEveryElementOfVectorsAndArrays) {
     platform::Random::Seed(1234);
@@ -79,4 +79,4 @@ TEST(WowTools, OpenEmailOpensTheMailtoAddress) {
                                                             "&body=Hi%2c%0athe%20tray%2bcash%20box"});
 }
 
-}  // namespace
+}  // namespace wow_tools_test

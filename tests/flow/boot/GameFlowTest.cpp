@@ -3,18 +3,18 @@
 
 #include "economy/MoneyHandler.h"
 #include "flow/base/Enums.h"
-#include "flow/levels/LevelManagerController.h"
+#include "flow/base/Statistics.h"
 #include "flow/boot/Loader.h"
 #include "flow/boot/MainController.h"
-#include "flow/base/Statistics.h"
+#include "flow/levels/LevelManagerController.h"
 #include "platform/content/Assets.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/device/Haptics.h"
-#include "platform/core/Log.h"
 #include "platform/device/Prefs.h"
 #include "platform/device/PublisherSdk.h"
-#include "platform/content/SceneManager.h"
-#include "platform/core/World.h"
 #include "services/ads/MyAdsManager.h"
 #include "services/analytics/MyAnalyticsManager.h"
 #include "services/publishers/MySevrel.h"
@@ -27,11 +27,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
-namespace {
+namespace game_flow_test {
 
 using Quillmoor::Scripts::MyAds::MyAdsManager;
 using Quillmoor::Scripts::MyAnalytics::MyAnalyticsManager;
@@ -46,20 +45,12 @@ protected:
         platform::Prefs::SetCurrent(&prefs);
         platform::Device::SetCurrent(&device);
         platform::Haptics::SetCurrent(&haptics);
-        MyAdsManager::ResetState();
-        MyAnalyticsManager::ResetState();
-        MoneyHandler::ResetState();
-        platform::PublisherSdk::ResetState();
         MySevrel::SetSink([this](const std::string& name, const auto*) { sent.push_back(name); });
         previousRoot = platform::Assets::Root();
-        scenes.emplace(world, CANDY_DEFAULT_ASSETS_DIR);
+        scenes = &platform::SceneManager::Open(world, CANDY_DEFAULT_ASSETS_DIR);
     }
     void TearDown() override {
-        scenes.reset();
-        MySevrel::SetSink({});
-        MyAdsManager::ResetState();
-        MyAnalyticsManager::ResetState();
-        MoneyHandler::ResetState();
+        scenes = nullptr;
         platform::Assets::SetRoot(previousRoot);
         platform::Haptics::SetCurrent(nullptr);
         platform::Device::SetCurrent(nullptr);
@@ -88,10 +79,10 @@ protected:
     platform::RecordingDevice device;
     platform::RecordingHaptics haptics;
     platform::CaptureLog log;
+    std::vector<std::string> sent;  // what MySevrel sent; outlives the world, which may send as it goes
     platform::World world;
-    std::optional<platform::SceneManager> scenes;
+    platform::SceneManager* scenes = nullptr;
     std::filesystem::path previousRoot;
-    std::vector<std::string> sent;
 };
 
 TEST_F(GameFlow, BootHandsOverToTheGameSceneWhichStartsTheStoredLevel) {
@@ -173,7 +164,8 @@ TEST_F(GameFlow, AWinShowsTheVictoryScreenAndContinueLoadsTheNextLevel) {
     EXPECT_EQ(RateUsHandler::NumberOfSessions(), 1);
     EXPECT_TRUE(std::any_of(haptics.All().begin(), haptics.All().end(),
                             [](const auto& p) { return p.preset == platform::HapticPreset::Selection; }));
-    EXPECT_TRUE(log.Contains("Analytics - LevelWin: currentLevel: 1 levelName: 0 totalLevelsPlayed: 1 score: 0 time: 2"));
+    EXPECT_TRUE(
+        log.Contains("Analytics - LevelWin: currentLevel: 1 levelName: 0 totalLevelsPlayed: 1 score: 0 time: 2"));
     UI().VictoryWindow()->ContinueButton()->ClickButton();
     EXPECT_TRUE(UI().VictoryWindow()->IsShown()) << "the victory window stays until the next level has loaded";
     Frames(20);
@@ -194,8 +186,9 @@ TEST_F(GameFlow, AFailureShowsTheLosingScreenWithoutCountingTowardRateUs) {
     EXPECT_EQ(RateUsHandler::NumberOfSessions(), 0);
     ASSERT_FALSE(haptics.All().empty());
     EXPECT_EQ(haptics.All().front().preset, platform::HapticPreset::Selection);
-    EXPECT_TRUE(log.Contains("Analytics - LevelFailed: currentLevel: 1 levelName: 0 totalLevelsPlayed: 1 levelDiff: easy "
-                             "levelLoop: 1 levelRandom: False score: 0 time: 2 progress: 0Result: lose"));
+    EXPECT_TRUE(
+        log.Contains("Analytics - LevelFailed: currentLevel: 1 levelName: 0 totalLevelsPlayed: 1 levelDiff: easy "
+                     "levelLoop: 1 levelRandom: False score: 0 time: 2 progress: 0Result: lose"));
     UI().LosingWindow()->RestartButton()->ClickButton();
     Frames(20);
     EXPECT_FALSE(UI().LosingWindow()->IsShown());
@@ -204,4 +197,4 @@ TEST_F(GameFlow, AFailureShowsTheLosingScreenWithoutCountingTowardRateUs) {
     EXPECT_EQ(LevelStarts(), 2);
 }
 
-}  // namespace
+}  // namespace game_flow_test

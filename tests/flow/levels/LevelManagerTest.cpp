@@ -1,31 +1,30 @@
 // The level managers: which level loads, when it is announced, and how completions advance the
 // stored counters, for level templates and for level scenes.
 
+#include "flow/base/Statistics.h"
 #include "flow/levels/LevelManagerController.h"
 #include "flow/levels/PrefabBasedLevelHolder.h"
 #include "flow/levels/PrefabsContainer.h"
 #include "flow/levels/RandomNoRepeate.h"
 #include "flow/levels/ScenesContainer.h"
-#include "flow/base/Statistics.h"
 #include "platform/content/Assets.h"
+#include "platform/content/SceneManager.h"
 #include "platform/core/Log.h"
-#include "platform/device/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/content/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Prefs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-namespace {
+namespace level_manager_test {
 
 using platform::Prefs;
 using platform::SceneObject;
@@ -247,6 +246,7 @@ TEST_F(PrefabLevels, TheControllerKeepsOnlyTheManagerOfTheChosenKind) {
     ASSERT_NE(o.GetComponent<SceneBasedLevelManager>(), nullptr);
     EXPECT_EQ(controller->Current(), o.GetComponent<SceneBasedLevelManager>());
     EXPECT_EQ(controller->GetPrefabBasedLevelManager(), nullptr);
+    // These bytes are intended: the game logs the text mis-encoded.
     EXPECT_EQ(log.Count("Íå ñîçäàí ScenesContainer"), 1);
 }
 
@@ -256,7 +256,7 @@ protected:
     void SetUp() override {
         Prefs::SetCurrent(&prefs);
         previousRoot = platform::Assets::Root();
-        scenes.emplace(world, kLevels);
+        scenes = &platform::SceneManager::Open(world, kLevels);
         scenes->LoadScene(0);
         world.Tick(0.02f);
         for (const char* path : {"scenes/L0.json", "scenes/L1.json", "scenes/Unlisted.json"})
@@ -271,8 +271,7 @@ protected:
         world.Tick(0.02f);
     }
     void TearDown() override {
-        SceneBasedLevelManager::OnSceneChangeProgressChanged.Clear();
-        scenes.reset();
+        scenes = nullptr;
         platform::Assets::SetRoot(previousRoot);
         Prefs::SetCurrent(nullptr);
     }
@@ -282,7 +281,7 @@ protected:
 
     Prefs prefs;
     World world;
-    std::optional<platform::SceneManager> scenes;
+    platform::SceneManager* scenes = nullptr;
     ScenesContainer container;
     SceneBasedLevelManager* manager = nullptr;
     std::filesystem::path previousRoot;
@@ -338,6 +337,7 @@ TEST_F(SceneLevels, ASceneWithoutALevelIsReportedAndNothingIsAnnounced) {
     manager->LoadLevel(2);
     Frames(3);
     EXPECT_EQ(loaded, 0);
+    // These bytes are intended: the game logs the text mis-encoded.
     EXPECT_EQ(log.Count("Íå íàéäåí êîìïîíåíò Level íà ïîäãðóæàåìîé ñöåíå."), 1);
 }
 
@@ -393,4 +393,4 @@ TEST(RandomNoRepeateTest, OutOfRangeIdsAndEmptyBags) {
     EXPECT_EQ(two.Available(), (std::vector<int>{1}));
 }
 
-}  // namespace
+}  // namespace level_manager_test

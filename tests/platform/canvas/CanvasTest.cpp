@@ -3,23 +3,25 @@
 // that miss the interface reaching colliders through the main camera.
 
 #include "platform/canvas/Button.h"
-#include "platform/render/Camera.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasGroup.h"
-#include "platform/physics/Collider.h"
 #include "platform/canvas/Dropdown.h"
 #include "platform/canvas/EventSystem.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Input.h"
 #include "platform/canvas/PointerEventData.h"
 #include "platform/canvas/RectTransform.h"
-#include "platform/render/Screen.h"
 #include "platform/canvas/Text.h"
+#include "platform/content/Template.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -85,7 +87,6 @@ void ExpectRect(const RectTransform::Rect& r, glm::vec2 min, glm::vec2 max, cons
 }
 
 std::string NameOf(const SceneObject* o) { return o ? o->Name() : "(none)"; }
-
 
 TEST(CanvasLayout, AnchorsPivotAndSizePlaceRectanglesInScreenPixels) {
     ScreenReset screen;
@@ -181,6 +182,185 @@ TEST(CanvasLayout, RotatedAndCollapsedElementsHitWhereTheyShow) {
     EXPECT_FALSE(rect->ContainsScreenPoint({540, 960}));
 }
 
+// An interface that has run a few frames at rest: a root canvas with an element in its top-right
+// corner, a bar along its bottom edge, a marker near the top that takes no hits (so hit tests do
+// not lay it out) and a nested canvas stretched over it holding a box in its top-left corner; and
+// a second root canvas under a plain object placed off the origin, holding a box below that one.
+struct AtRest {
+    ScreenReset screen;
+    World world;
+    SceneObject& canvas = NewCanvas(world, "Canvas");
+    SceneObject& corner = world.CreateObject("Corner", &canvas.GetTransform());
+    SceneObject& bar = world.CreateObject("Bar", &canvas.GetTransform());
+    SceneObject& marker = world.CreateObject("Marker", &canvas.GetTransform());
+    SceneObject& window = world.CreateObject("Window", &canvas.GetTransform());
+    SceneObject& windowBox = world.CreateObject("WindowBox", &window.GetTransform());
+    SceneObject& holder = world.CreateObject("Holder");
+    SceneObject& popup = world.CreateObject("Popup", &holder.GetTransform());
+    SceneObject& popupBox = world.CreateObject("PopupBox", &popup.GetTransform());
+
+    AtRest() {
+        Layout(corner, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}).GetObject().AddComponent<Image>();
+        Layout(bar, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 100}).GetObject().AddComponent<Image>();
+        Layout(marker, {0, 1}, {0, 1}, {0, 1}, {300, -10}, {10, 10});
+        Layout(window, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        window.AddComponent<Canvas>();
+        Layout(windowBox, {0, 1}, {0, 1}, {0, 1}, {10, -10}, {200, 100}).GetObject().AddComponent<Image>();
+        holder.GetTransform().SetLocalPosition({300, 200, 0});
+        popup.AddComponent<Canvas>()->SetSortingOrder(5);
+        Layout(popupBox, {0, 1}, {0, 1}, {0, 1}, {10, -130}, {200, 100}).GetObject().AddComponent<Image>();
+        for (int frame = 0; frame < 3; ++frame) world.Tick(kDt);
+        Target({0, 0});  // hit areas kept too
+    }
+    std::string Target(glm::vec2 at) { return NameOf(EventSystem::Of(world).PointerTarget(at)); }
+    SceneObject& Named(const char* name) {
+        for (SceneObject* o : {&canvas, &corner, &bar, &marker, &window, &windowBox, &holder, &popup, &popupBox})
+            if (o->Name() == name) return *o;
+        throw std::logic_error(name);
+    }
+};
+
+TEST(CanvasLayout, AChangeAfterFramesAtRestShowsAtOnceAndInTheTransformsAfterTheNextFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(AtRest&)> change;
+        glm::vec2 at;  // a pixel the change affects
+        const char* target;
+        const char* moved;  // an element (or nullptr) whose pivot is then at...
+        glm::vec2 pivot;    // ...this screen pixel
+    };
+    const auto rect = [](SceneObject& o) { return o.GetComponent<RectTransform>(); };
+    const Case cases[] = {
+        {"the screen grew taller: what hangs from the top edge moves up",
+         [](AtRest&) { Screen::SetSize(1080, 2400); },
+         {970, 2340},
+         "Corner",
+         "Corner",
+         {1070, 2390}},
+        {"the screen grew taller: so does an element no hit test reads",
+         [](AtRest&) { Screen::SetSize(1080, 2400); },
+         {970, 2340},
+         "Corner",
+         "Marker",
+         {300, 2390}},
+        {"the screen grew taller: so does the nested canvas",
+         [](AtRest&) { Screen::SetSize(1080, 2400); },
+         {100, 2340},
+         "WindowBox",
+         "WindowBox",
+         {10, 2390}},
+        {"re-anchored to the centre, keeping its anchored position",
+         [&](AtRest& r) {
+             rect(r.corner)->SetAnchorMin({0.5f, 0.5f});
+             rect(r.corner)->SetAnchorMax({0.5f, 0.5f});
+         },
+         {430, 900},
+         "Corner",
+         "Corner",
+         {530, 950}},
+        {"grown by its size, around its pivot",
+         [&](AtRest& r) {
+             rect(r.corner)->SetSizeDelta({400, 100});
+         },
+         {700, 1860},
+         "Corner",
+         "Corner",
+         {1070, 1910}},
+        {"moved into a narrower parent: a stretched bar takes that width",
+         [](AtRest& r) { r.bar.GetTransform().SetParent(&r.windowBox.GetTransform()); },
+         {300, 50},
+         "(none)",
+         nullptr,
+         {}},
+        {"deactivated", [](AtRest& r) { r.corner.SetActive(false); }, {970, 1860}, "(none)", nullptr, {}},
+        {"a canvas inactive through a resize is laid out for the new size when it is active again",
+         [](AtRest& r) {
+             r.popup.SetActive(false);
+             r.world.Tick(kDt);
+             Screen::SetSize(1080, 2400);
+             r.world.Tick(kDt);
+             r.popup.SetActive(true);
+         },
+         {100, 2220},
+         "PopupBox",
+         "PopupBox",
+         {10, 2270}},
+        {"a reference resolution of half the screen doubles everything",
+         [](AtRest& r) {
+             r.canvas.GetComponent<Canvas>()->SetReferenceResolution({540, 960});
+         },
+         {700, 1750},
+         "Corner",
+         "Corner",
+         {1060, 1900}},
+        {"a constant pixel size of 2 does the same",
+         [](AtRest& r) {
+             auto* canvas = r.canvas.GetComponent<Canvas>();
+             canvas->SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+             canvas->SetConstantScaleFactor(2.0f);
+         },
+         {700, 1750},
+         "Corner",
+         "Corner",
+         {1060, 1900}},
+        {"matching the height of a wider screen scales by its height",
+         [](AtRest& r) {
+             Screen::SetSize(2160, 960);
+             r.canvas.GetComponent<Canvas>()->SetMatchWidthOrHeight(1.0f);
+         },
+         {2100, 930},
+         "Corner",
+         "Corner",
+         {2155, 955}},
+        {"a canvas turned to world space takes no hits without a camera",
+         [](AtRest& r) { r.canvas.GetComponent<Canvas>()->SetRenderMode(CanvasRenderMode::WorldSpace); },
+         {970, 1860},
+         "(none)",
+         nullptr,
+         {}},
+        {"a canvas moved by hand is put back over the screen",
+         [](AtRest& r) {
+             r.canvas.GetTransform().SetLocalPosition({640, 960, 0});
+         },
+         {970, 1860},
+         "Corner",
+         "Corner",
+         {1070, 1910}},
+        {"a canvas whose holder moved is put back over the screen",
+         [](AtRest& r) {
+             r.holder.GetTransform().SetLocalPosition({350, 200, 0});
+         },
+         {100, 1740},
+         "PopupBox",
+         "PopupBox",
+         {10, 1790}},
+        {"a nested canvas taken out to a plain object covers the screen itself",
+         [](AtRest& r) { r.window.GetTransform().SetParent(&r.holder.GetTransform(), false); },
+         {100, 1860},
+         "WindowBox",
+         "WindowBox",
+         {10, 1910}},
+    };
+    for (const Case& c : cases) {
+        // Asked at once, the hit tests lay out what they read; not asked, the next frame must.
+        for (const bool askAtOnce : {true, false}) {
+            AtRest r;
+            c.change(r);
+            const std::string what = std::string(c.what) + (askAtOnce ? " (asked at once)" : "");
+            if (askAtOnce) {
+                EXPECT_EQ(r.Target(c.at), c.target) << what;
+            }
+            r.world.Tick(kDt);
+            if (c.moved) {
+                // Read from the transform, before anything asks for a layout.
+                const glm::vec3 p = r.Named(c.moved).GetTransform().Position();
+                EXPECT_NEAR(p.x, c.pivot.x, 1e-3f) << what;
+                EXPECT_NEAR(p.y, c.pivot.y, 1e-3f) << what;
+            }
+            EXPECT_EQ(r.Target(c.at), c.target) << what << ", next frame";
+        }
+    }
+}
 
 // A screen with a full-screen backdrop, a panel holding a labelled button, a cover overlapping the
 // panel's corner, and a second canvas sorted below the first though created after it.
@@ -202,7 +382,6 @@ struct Stage {
     }
     EventSystem& Events() { return EventSystem::Of(world); }
 };
-
 
 TEST(CanvasHits, TheTopmostElementThatTakesHitsGetsThePointer) {
     struct Case {
@@ -578,6 +757,32 @@ TEST(CanvasControls, ImageFillIsClampedAndElementsGetTheirRectangle) {
     EXPECT_FALSE(image->IsDrawn());
     auto& loose = world.CreateObject("Loose");  // on no canvas
     EXPECT_FALSE(loose.AddComponent<Image>()->IsDrawn());
+}
+
+TEST(CanvasFields, ValuesNoCanvasCanHaveAreRefusedAtLoad) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("_referenceResolution": [0, 0])", "fields._referenceResolution[0]: must be greater than 0, got 0"},
+        {R"("_referenceResolution": [1080, -1920])",
+         "fields._referenceResolution[1]: must be greater than 0, got -1920"},
+        {R"("_renderMode": 99)",
+         "fields._renderMode: 99 names no CanvasRenderMode (one of: ScreenSpaceOverlay = 0, "
+         "WorldSpace = 1)"},
+        {R"("_scaleMode": -1)",
+         "fields._scaleMode: -1 names no CanvasScaleMode (one of: ConstantPixelSize = 0, "
+         "ScaleWithScreenSize = 1)"},
+        {R"("_scaleFactor": 0)", "fields._scaleFactor: must be greater than 0, got 0"},
+        {R"("_matchWidthOrHeight": 1e39)", "fields._matchWidthOrHeight: 1e+39 is out of range for float"},
+    };
+    for (const auto& [fields, expected] : cases) {
+        const std::string text =
+            std::string(R"({"name": "UI", "components": [{"type": "Canvas", "fields": {)") + fields + "}}]}";
+        try {
+            Template::Parse(text, "ui.json");
+            ADD_FAILURE() << fields << " loads";
+        } catch (const AssetError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("ui.json: components[0].") + expected);
+        }
+    }
 }
 
 }  // namespace canvas_test

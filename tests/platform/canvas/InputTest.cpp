@@ -6,10 +6,10 @@
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Input.h"
 #include "platform/canvas/Joystick.h"
-#include "platform/core/Log.h"
 #include "platform/canvas/RectTransform.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 
 using namespace platform;
 
-namespace {
+namespace input_test {
 
 struct InputTest : ::testing::Test {
     World world;
@@ -32,8 +32,6 @@ struct InputTest : ::testing::Test {
 };
 
 using P = std::vector<TouchPhase>;
-
-}  // namespace
 
 TEST_F(InputTest, TouchesGoThroughTheirPhasesOneFrameAtATime) {
     Input::PointerDown(4, {100, 200});
@@ -217,8 +215,6 @@ TEST_F(InputTest, ANewWorldStartsWithNothingPressed) {
     EXPECT_EQ(Input::Vertical(), 0.0f);
 }
 
-namespace {
-
 // A joystick over the lower half of a 1080x1920 screen, with a background ring and a handle.
 struct JoystickTest : ::testing::Test {
     World world;
@@ -249,8 +245,6 @@ struct JoystickTest : ::testing::Test {
     void Tick() { world.Tick(1.0f / 60.0f); }
     glm::vec2 Pos(SceneObject* o) const { return glm::vec2(o->GetTransform().Position()); }
 };
-
-}  // namespace
 
 TEST_F(JoystickTest, FloatsWhereTheFingerGoesDownAndFollowsItWithinItsRange) {
     EXPECT_EQ(created, std::vector<Joystick*>{stick}) << "announced on creation";
@@ -336,3 +330,5 @@ TEST_F(JoystickTest, TheRangeIsInCanvasUnitsScaledToTheScreen) {
     Tick();
     EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-5f);
 }
+
+}  // namespace input_test

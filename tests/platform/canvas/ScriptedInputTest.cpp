@@ -5,11 +5,11 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Input.h"
-#include "platform/core/Log.h"
 #include "platform/canvas/RectTransform.h"
-#include "platform/render/Screen.h"
 #include "platform/canvas/ScriptedInput.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 
 using namespace platform;
 
-namespace {
+namespace scripted_input_test {
 
 std::string ParseError(const std::string& text) {
     try {
@@ -28,8 +28,6 @@ std::string ParseError(const std::string& text) {
     }
     return "(parsed)";
 }
-
-}  // namespace
 
 TEST(ScriptedInputParse, BrokenLinesAreReportedWithTheirLineNumber) {
     const std::string good = R"({"frame": 1, "action": "down", "x": 1, "y": 2})";
@@ -56,6 +54,16 @@ TEST(ScriptedInputParse, BrokenLinesAreReportedWithTheirLineNumber) {
         {R"({"frame": 1, "action": "key", "key": "w", "down": 1})", "\"down\" must be true or false, not 1"},
         {R"({"frame": 1, "action": "click", "target": ""})", "\"target\" must be an object's path, not \"\""},
         {R"([1, 2])", "line 1: expected an object, got array"},
+        // Numbers no double, float or whole number of the script can hold.
+        {good + "\n" + R"({"frame": 1, "action": "down", "x": 1e999, "y": 2})",
+         "line 2: not valid JSON: number overflow at line 1, column 37: 1e999 is too large for a double"},
+        {R"({"frame": 1, "action": "down", "x": 1, "y": -1e300})", "line 1: \"y\" -1e+300 is out of range"},
+        {R"({"frame": 9223372036854775808, "action": "up", "x": 1, "y": 2})",
+         "line 1: \"frame\" 9223372036854775808 is too large (at most 9223372036854775807)"},
+        {R"({"frame": 1, "action": "up", "x": 1, "y": 2, "finger": 18446744073709551615})",
+         "line 1: \"finger\" 18446744073709551615 is too large"},
+        {R"({"frame": 1, "action": "click", "target": ["GameWindow"]})",
+         "\"target\" must be an object's path, not an array"},
     };
     for (const Case& c : cases) {
         const std::string error = ParseError(c.text);
@@ -69,6 +77,40 @@ TEST(ScriptedInputParse, BrokenLinesAreReportedWithTheirLineNumber) {
         ADD_FAILURE() << "a missing file loads";
     } catch (const ScriptedInputError& e) {
         EXPECT_EQ(std::string(e.what()), "scripted input " + missing + ": cannot be read");
+    }
+}
+
+TEST(ScriptedInputParse, HugeAndDeepValuesGiveShortMessages) {
+    // A value nested far deeper than any script needs is refused before anything walks it.
+    const std::string deep =
+        "{\"frame\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"action\": \"up\"}";
+    EXPECT_NE(ParseError(deep).find("play.jsonl, line 1: not valid JSON: nesting too deep at line 1, column 522: more "
+                                    "than 512 levels of arrays and objects"),
+              std::string::npos)
+        << ParseError(deep).substr(0, 200);
+    EXPECT_EQ(ParseError("{\"frame\": 1, \"action\": \"up\", \"x\": 1, \"y\": " + std::string(400, '[') +
+                         std::string(400, ']') + "}"),
+              "scripted input play.jsonl, line 1: \"y\" must be a number, not array");
+
+    const std::string huge(1 << 20, 'a');
+    struct Case {
+        std::string text;
+        std::string start;  // the message up to the excerpt, which is 60 bytes and "…"
+    };
+    const Case cases[] = {
+        {R"({"frame": 1, "action": ")" + huge + R"("})", "line 1: unknown action \"" + huge.substr(0, 60) + "…\""},
+        {R"({"frame": 1, "action": "down", ")" + huge + R"(": 1})",
+         "line 1: unknown field \"" + huge.substr(0, 60) + "…\""},
+        {R"({"frame": ")" + huge + R"("})",
+         "line 1: \"frame\" must be a whole number of at least 0, not \"" + huge.substr(0, 60) + "…\""},
+        {R"({"frame": 1, "action": "key", "key": ")" + huge + R"(", "down": true})",
+         "line 1: \"key\" \"" + huge.substr(0, 60) + "…\""},
+        {R"({"frame": 1, "action": "up", "x": ")" + huge, "line 1: not valid JSON: parse error at line 1, column "},
+    };
+    for (const Case& c : cases) {
+        const std::string error = ParseError(c.text);
+        EXPECT_NE(error.find(c.start), std::string::npos) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 400u) << error.substr(0, 300);
     }
 }
 
@@ -114,8 +156,6 @@ TEST(ScriptedInputPlay, ActionsApplyAtTheStartOfTheirFramesCountedFromAttach) {
     EXPECT_FALSE(script.Failed());
 }
 
-namespace {
-
 // Canvas/GameWindow/RestartButton and Canvas/LosingWindow/RestartButton, side by side.
 struct ScriptedClick : ::testing::Test {
     World world;
@@ -151,8 +191,6 @@ struct ScriptedClick : ::testing::Test {
 };
 
 using Paths = std::vector<std::string>;
-
-}  // namespace
 
 TEST_F(ScriptedClick, ClickTargetsArePathsOrEndingsOfWholeNames) {
     EXPECT_EQ(Targets("GameWindow/RestartButton"), Paths{"Canvas/GameWindow/RestartButton"});
@@ -206,4 +244,14 @@ TEST_F(ScriptedClick, AClickPressesTheCentreOfItsTargetAndAFaultyTargetStopsTheS
     missing.Attach(world);
     world.Tick(1.0f / 60.0f);
     EXPECT_EQ(missing.Error(), "scripted input other.jsonl, line 1: click target \"Hidden\" names no active object");
+
+    // A click target of megabytes is quoted by its start.
+    const std::string huge(4u << 20, 'x');
+    auto big = ScriptedInput::Parse(R"({"frame": 0, "action": "click", "target": ")" + huge + "\"}", "big.jsonl");
+    big.Attach(world);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(big.Error(),
+              "scripted input big.jsonl, line 1: click target \"" + huge.substr(0, 60) + "…\" names no active object");
 }
+
+}  // namespace scripted_input_test

@@ -11,13 +11,13 @@
 
 #include "tests/support/TempDir.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace scene_manager_test {
@@ -74,7 +74,7 @@ protected:
     const std::string fixtures = fs::path(CANDY_TEST_FIXTURES).lexically_normal().generic_string();
     fs::path _previousRoot = Assets::Root();  // before the scene manager changes it
     platform::World world;
-    SceneManager scenes{world, CANDY_TEST_FIXTURES};
+    SceneManager& scenes = SceneManager::Open(world, CANDY_TEST_FIXTURES);
 };
 
 TEST_F(SceneManagerTest, BuildListNamesTheScenes) {
@@ -257,7 +257,8 @@ TEST_F(SceneManagerTest, BadRequestsLogAndChangeNothing) {
          "LoadScene: build index 4 is outside the build list"},
         {"broken scene file", [&] { return scenes.LoadScene(2); }, true,
          fixtures + "/scenes/Broken.json: objects[1].components[0].fields._label: expected a string, got integer"},
-        {"scene file missing", [&] { return scenes.LoadScene(3); }, true, fixtures + "/scenes/Missing.json: no such file"},
+        {"scene file missing", [&] { return scenes.LoadScene(3); }, true,
+         fixtures + "/scenes/Missing.json: no such file"},
         {"no such file", [&] { return scenes.LoadSceneFile("scenes/Nope.json"); }, false,
          "LoadSceneFile: " + fixtures + "/scenes/Nope.json: no such file"},
     };
@@ -284,6 +285,21 @@ TEST_F(SceneManagerTest, BadRequestsLogAndChangeNothing) {
     EXPECT_EQ(Loaded(), Names{"Boot"});
 }
 
+TEST_F(SceneManagerTest, ASceneFileWithANumberTooLargeIsNamed) {
+    TempDir dir;
+    std::ofstream(dir.Path() / "Huge.json")
+        << "{\"name\": \"Huge\", \"objects\": [\n  {\"name\": \"A\", \"scale\": [1, 1, 2e999]}]}";
+    const Names before = Loaded();
+    CaptureLog log;
+    ASSERT_TRUE(scenes.LoadSceneFile(dir.Path() / "Huge.json"));
+    Frame();
+    EXPECT_EQ(
+        log.CountContaining(dir.Path().lexically_normal().generic_string() +
+                            "/Huge.json: malformed JSON: number overflow at line 2, column 33: 2e999 is too large"),
+        1);
+    EXPECT_EQ(Loaded(), before);
+}
+
 TEST_F(SceneManagerTest, BrokenBuildListIsReported) {
     const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
         {std::nullopt, "build.json: no such file"},
@@ -291,13 +307,15 @@ TEST_F(SceneManagerTest, BrokenBuildListIsReported) {
         {R"({"scenes": "scenes/Boot.json"})", "build.json: scenes: expected an array, got string"},
         {R"({"scenes": ["scenes/Boot.json", 2]})", "build.json: scenes[1]: expected a string, got integer"},
         {R"({"scene": []})", "build.json: scene: unknown key"},
+        {"{\"scenes\": [\"scenes/Boot.json\"],\n \"x\": -1e999}",
+         "build.json: malformed JSON: number overflow at line 2, column 7: -1e999 is too large for a double"},
     };
     for (const auto& [content, expected] : cases) {
         SCOPED_TRACE(expected);
         TempDir dir;
         if (content) std::ofstream(dir.Path() / "build.json") << *content;
         CaptureLog log;
-        SceneManager manager(world, dir.Path());
+        SceneManager& manager = SceneManager::Open(world, dir.Path());
         EXPECT_EQ(log.CountContaining(dir.Path().lexically_normal().generic_string() + "/" + expected), 1);
         EXPECT_EQ(manager.BuildListSize(), 0);
         EXPECT_FALSE(manager.LoadScene(0));

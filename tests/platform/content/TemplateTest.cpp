@@ -1,27 +1,27 @@
 #include "platform/content/Assets.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
 #include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/TempDir.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace template_test {
 
 namespace fs = std::filesystem;
-using platform::Assets;
 using platform::AssetError;
+using platform::Assets;
 using platform::CaptureLog;
 using platform::Component;
 using platform::ComponentRegistry;
@@ -34,7 +34,10 @@ using platform::TypeBuilder;
 std::vector<std::string> g_events;
 
 std::string NameOf(const SceneObject* o) { return o ? o->Name() : "-"; }
-template <class C> std::string NameOf(const Ref<C>& r) { return r ? r->Name() : "-"; }
+template <class C>
+std::string NameOf(const Ref<C>& r) {
+    return r ? r->Name() : "-";
+}
 
 enum class Flavour { Plain, Mint, Cherry };
 CANDY_ENUM_NAMES(Flavour, {"Plain", Flavour::Plain}, {"Mint", Flavour::Mint}, {"Cherry", Flavour::Cherry})
@@ -76,7 +79,9 @@ class TplLink : public Component {
 public:
     Ref<TplLink> _next;
     Ref<SceneObject> _anchor;
-    static void Describe(TypeBuilder<TplLink>& t) { t.Field("_next", &TplLink::_next).Field("_anchor", &TplLink::_anchor); }
+    static void Describe(TypeBuilder<TplLink>& t) {
+        t.Field("_next", &TplLink::_next).Field("_anchor", &TplLink::_anchor);
+    }
 
 protected:
     void OnCreate() override {
@@ -97,8 +102,8 @@ public:
 protected:
     // Reads through the reference too: the linked component must have its own fields set already.
     void OnCreate() override {
-        g_events.push_back("create " + Name() + " link=" + NameOf(_link) + " link.next=" +
-                           (_link ? NameOf(_link->_next) : "-"));
+        g_events.push_back("create " + Name() + " link=" + NameOf(_link) +
+                           " link.next=" + (_link ? NameOf(_link->_next) : "-"));
     }
     void OnActivate() override { g_events.push_back("activate " + Name()); }
 };
@@ -169,6 +174,21 @@ public:
     }
 };
 CANDY_COMPONENT(TplKinds)
+
+// Fields that declare what their numbers must be.
+class TplSized : public Component {
+public:
+    glm::vec2 _size{1.0f};
+    float _scale = 1.0f;
+    std::vector<int> _counts;
+    static void Describe(TypeBuilder<TplSized>& t) {
+        using platform::FieldRule;
+        t.Field("_size", &TplSized::_size, FieldRule::Positive)
+            .Field("_scale", &TplSized::_scale, FieldRule::Positive)
+            .Field("_counts", &TplSized::_counts, FieldRule::NonNegative);
+    }
+};
+CANDY_COMPONENT(TplSized)
 
 class TplDerivedLink : public TplLink {
 public:
@@ -392,7 +412,8 @@ TEST_F(TemplateTest, NestedTemplateInstances) {
     auto* probe = outer.GetComponent<TplProbe>();
     EXPECT_EQ(probe->_peer.Get(), inner->GetComponent<TplProbe>());
     EXPECT_EQ(probe->_target.Get(), inner);
-    EXPECT_EQ(inner->Find("Arm/Hand")->GetComponent<TplLink>()->_next.Get(), inner->Find("Arm")->GetComponent<TplLink>());
+    EXPECT_EQ(inner->Find("Arm/Hand")->GetComponent<TplLink>()->_next.Get(),
+              inner->Find("Arm")->GetComponent<TplLink>());
     // The nested instance is brought to life with its parent, after all of it is wired.
     EXPECT_EQ(g_events.front(), "create Outer link=- link.next=-");
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), "create InnerRig link=Hand link.next=Arm"), g_events.end());
@@ -469,27 +490,38 @@ TEST_F(TemplateTest, ErrorsNameTheFileThePathAndTheFault) {
         {"unknown component type",
          R"({"name": "A", "children": [{"name": "B"}, {"name": "C", "components": [{"type": "TplLnk"}]}]})",
          {"case.json: children[1].components[0].type: unknown component type \"TplLnk\""}},
-        {"unknown field", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_sped": 1}}]})",
+        {"unknown field",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_sped": 1}}]})",
          {"case.json: components[0].fields._sped: TplKinds has no field \"_sped\""}},
-        {"string for a float", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_speed": "fast"}}]})",
+        {"string for a float",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_speed": "fast"}}]})",
          {"components[0].fields._speed: expected a number, got string"}},
-        {"fraction for an int", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_count": 1.5}}]})",
+        {"fraction for an int",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_count": 1.5}}]})",
          {"fields._count: expected an integer, got number"}},
-        {"int out of range", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_small": 300}}]})",
+        {"int out of range",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_small": 300}}]})",
          {"fields._small: 300 is out of range"}},
-        {"short vector", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_v3": [1, 2]}}]})",
+        {"short vector",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_v3": [1, 2]}}]})",
          {"fields._v3: expected an array of 3 numbers, got 2 elements"}},
-        {"list element", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_names": ["a", 3]}}]})",
+        {"list element",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_names": ["a", 3]}}]})",
          {"fields._names[1]: expected a string, got integer"}},
-        {"curve key", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_curve": [[0, 1], [1]]}}]})",
+        {"curve key",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_curve": [[0, 1], [1]]}}]})",
          {"fields._curve[1]: expected a curve key [time, value] or [time, value, inTangent, outTangent]"}},
-        {"struct field", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_stages": [{}, {"secs": 1}]}}]})",
+        {"struct field",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_stages": [{}, {"secs": 1}]}}]})",
          {"fields._stages[1].secs: TplStage has no field \"secs\""}},
-        {"unknown enum name", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_flavour": "Lemon"}}]})",
+        {"unknown enum name",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_flavour": "Lemon"}}]})",
          {"fields._flavour: \"Lemon\" is not a Flavour (one of: Plain, Mint, Cherry)"}},
-        {"enum without names", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_size": "Big"}}]})",
+        {"enum without names",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_size": "Big"}}]})",
          {"fields._size: Size has no names registered"}},
-        {"unknown id", R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_target": {"ref": "nobody"}}}]})",
+        {"unknown id",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_target": {"ref": "nobody"}}}]})",
          {"fields._target.ref: no object or component has the id \"nobody\""}},
         {"bare string for a reference",
          R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_target": "arm"}}]})",
@@ -503,20 +535,57 @@ TEST_F(TemplateTest, ErrorsNameTheFileThePathAndTheFault) {
         {"missing data asset",
          R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_resource": {"asset": "Salt"}}}]})",
          {"fields._resource.asset: no TplResource data asset named \"Salt\" in " + fixtures + "/data"}},
-        {"missing nested template", R"({"name": "A", "children": [{"name": "B"}, {"template": "templates/Nope.json"}]})",
+        {"missing nested template",
+         R"({"name": "A", "children": [{"name": "B"}, {"template": "templates/Nope.json"}]})",
          {"case.json: children[1].template: " + fixtures + "/templates/Nope.json: no such file"}},
-        {"template inside itself", R"({"name": "A", "children": [{"template": "templates/Loop.json"}]})",
+        {"template naming a folder",
+         R"({"name": "A", "children": [{"template": "templates"}]})",
+         {"case.json: children[0].template: " + fixtures + "/templates: is not a file"}},
+        {"template inside itself",
+         R"({"name": "A", "children": [{"template": "templates/Loop.json"}]})",
          {"children[0].template: " + fixtures + "/templates/Loop.json: children[0].template: ",
           "Loop.json: the template contains an instance of itself"}},
         {"malformed JSON", "{\"name\": \"A\",\n ]", {"case.json: malformed JSON: ", "line 2"}},
         {"missing name", R"({"components": []})", {"case.json: missing \"name\""}},
-        {"misspelt key", R"({"name": "A", "children": [{"name": "B", "positon": [0, 0, 0]}]})",
+        {"misspelt key",
+         R"({"name": "A", "children": [{"name": "B", "positon": [0, 0, 0]}]})",
          {"case.json: children[0].positon: unknown key"}},
-        {"wrong property type", R"({"name": "A", "active": "yes"})", {"case.json: active: expected true or false, got string"}},
-        {"duplicate id", R"({"name": "A", "id": "x", "children": [{"name": "B", "id": "x"}]})",
+        {"wrong property type",
+         R"({"name": "A", "active": "yes"})",
+         {"case.json: active: expected true or false, got string"}},
+        {"duplicate id",
+         R"({"name": "A", "id": "x", "children": [{"name": "B", "id": "x"}]})",
          {"children[0].id: the id \"x\" is already used at id"}},
-        {"fields not an object", R"({"name": "A", "components": [{"type": "TplKinds", "fields": [1]}]})",
+        {"fields not an object",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": [1]}]})",
          {"components[0].fields: expected an object, got array"}},
+        {"number too large for a double",
+         "{\"name\": \"A\",\n \"position\": [1e999, 0, 0]}",
+         {"case.json: malformed JSON: number overflow at line 2, column 15: 1e999 is too large for a double"}},
+        {"float overflow",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_speed": 1e300}}]})",
+         {"case.json: components[0].fields._speed: 1e+300 is out of range for float"}},
+        {"vector overflow",
+         R"({"name": "A", "position": [0, -1e39, 0]})",
+         {"case.json: position[1]: -1e+39 is out of range for float"}},
+        {"curve key overflow",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_curve": [[0, 1e39]]}}]})",
+         {"fields._curve[0][1]: 1e+39 is out of range for float"}},
+        {"enum value naming nothing",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_flavour": 7}}]})",
+         {"fields._flavour: 7 names no Flavour (one of: Plain = 0, Mint = 1, Cherry = 2)"}},
+        {"enum value in a list",
+         R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_flavours": [2, -1]}}]})",
+         {"fields._flavours[1]: -1 names no Flavour"}},
+        {"size of zero",
+         R"({"name": "A", "components": [{"type": "TplSized", "fields": {"_size": [2, 0]}}]})",
+         {"fields._size[1]: must be greater than 0, got 0"}},
+        {"negative scale",
+         R"({"name": "A", "components": [{"type": "TplSized", "fields": {"_scale": -0.5}}]})",
+         {"fields._scale: must be greater than 0, got -0.5"}},
+        {"negative count",
+         R"({"name": "A", "components": [{"type": "TplSized", "fields": {"_counts": [0, 3, -1]}}]})",
+         {"fields._counts[2]: must be 0 or more, got -1"}},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -524,13 +593,71 @@ TEST_F(TemplateTest, ErrorsNameTheFileThePathAndTheFault) {
             Template::Parse(c.json, "case.json");
             ADD_FAILURE() << "no error";
         } catch (const AssetError& e) {
-            for (const auto& part : c.expected) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+            for (const auto& part : c.expected)
+                EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
         }
     }
 }
 
+TEST_F(TemplateTest, FieldRulesLetThroughWhatTheyAllow) {
+    auto t = Template::Parse(
+        R"({"name": "A", "components": [{"type": "TplSized", "fields": {"_size": [0.5, 3], "_scale": 2, "_counts": [0, 4]}}]})",
+        "sized.json");
+    auto* sized = t->Instantiate().GetComponent<TplSized>();
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(sized->_size, glm::vec2(0.5f, 3.0f));
+    EXPECT_EQ(sized->_scale, 2.0f);
+    EXPECT_EQ(sized->_counts, (std::vector<int>{0, 4}));
+}
+
+TEST_F(TemplateTest, HugeAndDeepValuesGiveShortErrors) {
+    auto errorOf = [](const std::string& text) -> std::string {
+        try {
+            Template::Parse(text, "case.json");
+        } catch (const AssetError& e) {
+            return e.what();
+        }
+        return "(parsed)";
+    };
+    // Children nested 50,000 deep would be walked recursively: refused at the bracket that goes
+    // past 512 levels (the 257th object), before anything is read.
+    std::string deep;
+    for (int i = 0; i < 50000; ++i) deep += R"({"name":"A","children":[)";
+    deep += "{\"name\":\"B\"}";
+    for (int i = 0; i < 50000; ++i) deep += "]}";
+    EXPECT_EQ(errorOf(deep),
+              "case.json: malformed JSON: nesting too deep at line 1, column 6145: more than 512 levels "
+              "of arrays and objects");
+
+    const std::string huge(1 << 20, 'q');
+    const std::string excerpt = huge.substr(0, 60) + "…";
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "components": [{"type": ")" + huge + R"("}]})",
+         "case.json: components[0].type: unknown component type \"" + excerpt + "\""},
+        {R"({"name": "A", ")" + huge + R"(": 1})", "case.json: " + excerpt + ": unknown key"},
+        {R"({"name": "A", "components": [{"type": "TplKinds", "fields": {")" + huge + R"(": 1}}]})",
+         "case.json: components[0].fields." + excerpt + ": TplKinds has no field \"" + excerpt + "\""},
+        {R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_target": {"ref": ")" + huge + R"("}}}]})",
+         "case.json: components[0].fields._target.ref: no object or component has the id \"" + excerpt +
+             "\" in this file"},
+        {R"({"name": "A", "components": [{"type": "TplKinds", "fields": {"_flavour": ")" + huge + R"("}}]})",
+         "case.json: components[0].fields._flavour: \"" + excerpt +
+             "\" is not a Flavour (one of: Plain, Mint, Cherry)"},
+        {R"({"name": "A", "tag": ")" + huge,
+         "case.json: malformed JSON: parse error at line 1, column 1048599: syntax error while parsing value - invalid "
+         "string: missing closing quote; last read: '\"" +
+             huge.substr(0, 59) + "…'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorOf(c.text), c.message);
+}
+
 TEST_F(TemplateTest, TemplateReferencesLoadOnUse) {
-    const std::string missing = fs::path(CANDY_TEST_FIXTURES).lexically_normal().generic_string() + "/templates/Missing.json";
+    const std::string missing =
+        fs::path(CANDY_TEST_FIXTURES).lexically_normal().generic_string() + "/templates/Missing.json";
     try {
         Assets::Template("templates/Missing.json");
         ADD_FAILURE() << "no error";

@@ -4,8 +4,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include <map>
 #include <memory>
@@ -54,18 +54,26 @@ struct RaiseScene {
 
     void Change() {
         switch (change) {
-        case RaiseChange::SubscribeMany:
-            // Enough to make the handler array grow while "b" runs.
-            for (int i = 0; i < 8; ++i) e.Subscribe([this](int) { calls += 'd'; });
-            break;
-        case RaiseChange::UnsubscribeSelf: b.Disconnect(); break;
-        case RaiseChange::UnsubscribeEarlier: a.Disconnect(); break;
-        case RaiseChange::UnsubscribeLater: c.Disconnect(); break;
-        case RaiseChange::Clear: e.Clear(); break;
-        case RaiseChange::ClearAndSubscribe:
-            e.Clear();
-            e.Subscribe([this](int) { calls += 'd'; });
-            break;
+            case RaiseChange::SubscribeMany:
+                // Enough to make the handler array grow while "b" runs.
+                for (int i = 0; i < 8; ++i) e.Subscribe([this](int) { calls += 'd'; });
+                break;
+            case RaiseChange::UnsubscribeSelf:
+                b.Disconnect();
+                break;
+            case RaiseChange::UnsubscribeEarlier:
+                a.Disconnect();
+                break;
+            case RaiseChange::UnsubscribeLater:
+                c.Disconnect();
+                break;
+            case RaiseChange::Clear:
+                e.Clear();
+                break;
+            case RaiseChange::ClearAndSubscribe:
+                e.Clear();
+                e.Subscribe([this](int) { calls += 'd'; });
+                break;
         }
     }
 };

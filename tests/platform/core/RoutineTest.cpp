@@ -273,7 +273,8 @@ using WaitBody = Routine (*)(Component*, Record*);
 
 Routine EndsAtEndOfFrame() { co_await WaitForEndOfFrame{}; }
 
-template <class Wait> Routine Await(Record* r, Wait wait) {
+template <class Wait>
+Routine Await(Record* r, Wait wait) {
     r->reached = Time::FrameCount();
     co_await std::move(wait);
     r->resumed = Time::FrameCount();
@@ -281,13 +282,24 @@ template <class Wait> Routine Await(Record* r, Wait wait) {
 
 Routine Drive(Reach reach, WaitBody body, Component* host, Record* r) {
     switch (reach) {
-    case Reach::FixedStep: co_await WaitForFixedUpdate{}; break;
-    case Reach::AfterNextFrame: co_await NextFrame{}; break;
-    case Reach::AfterSeconds: co_await WaitForSeconds(1.0f / 60.0f); break;
-    case Reach::AfterCondition: co_await WaitUntil([] { return true; }); break;
-    case Reach::EndOfFrame: co_await WaitForEndOfFrame{}; break;
-    case Reach::BetweenFrames:
-    case Reach::Update: break;
+        case Reach::FixedStep:
+            co_await WaitForFixedUpdate{};
+            break;
+        case Reach::AfterNextFrame:
+            co_await NextFrame{};
+            break;
+        case Reach::AfterSeconds:
+            co_await WaitForSeconds(1.0f / 60.0f);
+            break;
+        case Reach::AfterCondition:
+            co_await WaitUntil([] { return true; });
+            break;
+        case Reach::EndOfFrame:
+            co_await WaitForEndOfFrame{};
+            break;
+        case Reach::BetweenFrames:
+        case Reach::Update:
+            break;
     }
     co_await body(host, r);
 }
@@ -339,8 +351,8 @@ TEST(RoutineFrames, EveryWaitButEndOfFrameResumesInALaterFrame) {
         {"WaitUntil(true)", [](Component*, Record* r) { return Await(r, WaitUntil([] { return true; })); }, false},
         {"WaitWhile(false)", [](Component*, Record* r) { return Await(r, WaitWhile([] { return false; })); }, false},
         {"WaitForFixedUpdate", [](Component*, Record* r) { return Await(r, WaitForFixedUpdate{}); }, false},
-        {"a child ending at the end of the frame",
-         [](Component*, Record* r) { return Await(r, EndsAtEndOfFrame()); }, false},
+        {"a child ending at the end of the frame", [](Component*, Record* r) { return Await(r, EndsAtEndOfFrame()); },
+         false},
         {"a handle ending at the end of the frame",
          [](Component* c, Record* r) { return Await(r, c->StartRoutine(EndsAtEndOfFrame())); }, false},
         {"WaitForEndOfFrame", [](Component*, Record* r) { return Await(r, WaitForEndOfFrame{}); }, true},
@@ -354,3 +366,34 @@ TEST(RoutineFrames, EveryWaitButEndOfFrameResumesInALaterFrame) {
         }
     }
 }
+namespace routine_next_frame_test {
+
+using namespace platform;
+
+Routine StepEachFrame(std::vector<std::int64_t>* frames) {
+    for (;;) {
+        frames->push_back(World::Current().FrameCount());
+        co_await NextFrame{};
+    }
+}
+
+// Wherever in a frame a routine starts, its next step comes in the next frame's routine phase.
+TEST(RoutineNextFrame, ResumesInTheNextFrameWhereverItWaited) {
+    struct Starter : Component {
+        std::vector<std::int64_t>* frames = nullptr;
+        void OnUpdate() override {
+            if (frames) StartRoutine(StepEachFrame(std::exchange(frames, nullptr)));
+        }
+    };
+    World world;
+    std::vector<std::int64_t> fromUpdate, betweenFrames;
+    world.Tick(0.1f);  // frame 0
+    world.CreateObject("Starter").AddComponent<Starter>()->frames = &fromUpdate;
+    struct Host : Component {};
+    world.CreateObject("Host").AddComponent<Host>()->StartRoutine(StepEachFrame(&betweenFrames));
+    for (int i = 0; i < 3; ++i) world.Tick(0.1f);  // frames 1 to 3
+    EXPECT_EQ(fromUpdate, (std::vector<std::int64_t>{1, 2, 3})) << "started in the update of frame 1";
+    EXPECT_EQ(betweenFrames, (std::vector<std::int64_t>{1, 1, 2, 3})) << "started after frame 0";
+}
+
+}  // namespace routine_next_frame_test

@@ -1,10 +1,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
 #include "platform/core/RoutineScheduler.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,25 @@ protected:
 };
 
 class Quiet : public Component {};
+
+// Its OnStart adds the next link, on an object of its own, while links are left; each link records
+// the frame it started in and updates from then on.
+class StartChainLink : public Component {
+public:
+    int left = 0;
+    std::vector<std::int64_t>* startedIn = nullptr;
+    int updates = 0;
+
+protected:
+    void OnStart() override {
+        startedIn->push_back(Time::FrameCount());
+        if (left == 0) return;
+        auto* next = GetObject().GetWorld().CreateObject("link").AddComponent<StartChainLink>();
+        next->left = left - 1;
+        next->startedIn = startedIn;
+    }
+    void OnUpdate() override { ++updates; }
+};
 
 struct WorldTest : ::testing::Test {
     WorldTest() { g_calls.clear(); }
@@ -122,6 +143,55 @@ TEST_F(WorldTest, DestroyingDuringUpdateIsSafe) {
     EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "b.destroy"), 1);
 }
 
+TEST_F(WorldTest, ARunawayChainOfStartsIsReportedAndGoesOnInTheNextFrame) {
+    CaptureLog log;
+    std::vector<std::int64_t> startedIn;
+    auto* first = world.CreateObject("link").AddComponent<StartChainLink>();
+    first->left = 99;  // 100 links
+    first->startedIn = &startedIn;
+    Tick();
+    ASSERT_EQ(startedIn.size(), 64u) << "64 rounds of starts in one frame";
+    EXPECT_EQ(log.CountContaining("OnStart: 1 component(s) still to start after 64 rounds"), 1);
+    EXPECT_EQ(first->updates, 1) << "the started ones update in the frame they started in";
+    Tick();
+    ASSERT_EQ(startedIn.size(), 100u) << "the rest start in the next frame, none is dropped";
+    EXPECT_EQ(std::count(startedIn.begin(), startedIn.end(), std::int64_t{1}), 36);
+    EXPECT_EQ(log.Lines().size(), 1u) << "a chain that ends within the rounds is not reported";
+    EXPECT_EQ(world.UpdateCount(), 100u);
+}
+
+TEST_F(WorldTest, ComponentsDestroyedBeforeTheirStartNeverStart) {
+    // Queued and destroyed before the start phase, destroyed by an OnStart of the same round, and
+    // queued and destroyed after the start phase (its memory goes at the end of that frame, before
+    // the next start phase).
+    struct Late : Component {
+        Probe* made = nullptr;
+        void OnUpdate() override {
+            if (made) return;
+            made = GetObject().GetWorld().CreateObject("late").AddComponent<Probe>();
+            made->tag = "late";
+            GetObject().GetWorld().DestroyNow(*made);
+        }
+    };
+    struct Killer : Component {
+        Component* victim = nullptr;
+        void OnStart() override { GetObject().GetWorld().DestroyNow(*victim); }
+    };
+    auto* early = world.CreateObject("early").AddComponent<Probe>();
+    early->tag = "early";
+    world.DestroyNow(*early);
+    auto& o = world.CreateObject("o");
+    auto* killer = o.AddComponent<Killer>();
+    auto* victim = world.CreateObject("victim").AddComponent<Probe>();
+    victim->tag = "victim";
+    killer->victim = victim;
+    o.AddComponent<Late>();
+    g_calls.clear();
+    Tick();
+    Tick();
+    for (const std::string& call : g_calls) EXPECT_EQ(call.find(".start"), std::string::npos) << call;
+}
+
 TEST_F(WorldTest, HierarchyPathsFindAndLookUps) {
     auto& root = world.CreateObject("GameWindow");
     auto& button = world.CreateObject("RestartButton", &root.GetTransform());
@@ -189,6 +259,7 @@ TEST_F(WorldTest, FrameOrderIsFixed) {
     world.AddPhaseHook(Phase::FrameStart, [&] { order.push_back("frame-start"); });
     world.AddPhaseHook(Phase::FixedStep, [&] { order.push_back("physics"); });
     world.AddPhaseHook(Phase::Input, [&] { order.push_back("input"); });
+    world.AddPhaseHook(Phase::Tweens, [&] { order.push_back("tweens"); });
     world.AddPhaseHook(Phase::Animators, [&] { order.push_back("animators"); });
     world.AddPhaseHook(Phase::Navigation, [&] { order.push_back("navigation"); });
     world.AddPhaseHook(Phase::Render, [&] { order.push_back("render"); });
@@ -216,7 +287,7 @@ TEST_F(WorldTest, FrameOrderIsFixed) {
     w->StartRoutine(routine(&order));
     world.Tick(0.02f);  // exactly one physics step
     EXPECT_EQ(order, (std::vector<std::string>{"frame-start", "physics", "input", "start", "update", "routine",
-                                               "animators", "navigation", "after", "render", "end-of-frame",
+                                               "tweens", "animators", "navigation", "after", "render", "end-of-frame",
                                                "destroyed", "frame-end"}));
 }
 

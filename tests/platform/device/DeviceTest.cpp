@@ -1,13 +1,13 @@
+#include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceFiles.h"
 #include "platform/device/DeviceJson.h"
-#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/TempDir.h"
 #include <sys/stat.h>
 #include <unistd.h>
+#include "tests/support/TempDir.h"
 
 #include <cctype>
 #include <chrono>
@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace device_test {
 
 namespace fs = std::filesystem;
 using platform::CaptureLog;
@@ -351,4 +351,4 @@ TEST(DeviceJson, BadTextNamesTheSourceAndWhatWasWrong) {
     }
 }
 
-}  // namespace
+}  // namespace device_test

@@ -1,5 +1,5 @@
-#include "platform/device/GamepadHaptics.h"
 #include "platform/core/Log.h"
+#include "platform/device/GamepadHaptics.h"
 
 #include <gtest/gtest.h>
 

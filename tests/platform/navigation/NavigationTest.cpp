@@ -1,13 +1,13 @@
-#include "platform/physics/Collider.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavMeshWalkable.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
-#include "platform/core/Transform.h"
-#include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +125,11 @@ TEST_F(NavigationTest, ObstaclesAreTheSolidActiveCollidersUnderTheSurface) {
     const glm::vec3 centre{0.0f, 1.0f, 0.0f}, size{2.0f, 2.0f, 2.0f};
     const std::vector<Case> cases = {
         {"solid box", [&](Level& t) { t.AddBox("Box", centre, size); }, true},
-        {"solid box high above the floor", [&](Level& t) { t.AddBox("Sign", {0, 6, 0}, size); }, true},
+        {"solid box high above the floor",
+         [&](Level& t) {
+             t.AddBox("Sign", {0, 6, 0}, size);
+         },
+         true},
         {"solid circle",
          [&](Level& t) {
              SceneObject& o = t.world.CreateObject("Post", &t.level.GetTransform());
@@ -134,8 +138,7 @@ TEST_F(NavigationTest, ObstaclesAreTheSolidActiveCollidersUnderTheSurface) {
          true},
         {"trigger", [&](Level& t) { t.AddBox("Zone", centre, size).SetTrigger(true); }, false},
         {"switched off", [&](Level& t) { t.AddBox("Off", centre, size).SetEnabled(false); }, false},
-        {"inactive object", [&](Level& t) { t.AddBox("Hidden", centre, size).GetObject().SetActive(false); },
-         false},
+        {"inactive object", [&](Level& t) { t.AddBox("Hidden", centre, size).GetObject().SetActive(false); }, false},
         {"outside the surface",
          [&](Level& t) {
              SceneObject& o = t.world.CreateObject("Elsewhere");
@@ -250,9 +253,15 @@ TEST_F(NavigationTest, BadSurfacesSayWhatIsWrongAndHaveNoMesh) {
          "NavMeshSurface 'Level': no walkable floor (an active NavMeshWalkable) on it or below it"},
         {"zero cell size", [](Level& t) { t.surface._cellSize = 0.0f; },
          "NavMeshSurface 'Level': _cellSize, _cellHeight and _agentHeight must be above 0"},
-        {"floor too large", [](Level& t) { t.floor.GetComponent<NavMeshWalkable>()->_size = {5000, 5000}; },
+        {"floor too large",
+         [](Level& t) {
+             t.floor.GetComponent<NavMeshWalkable>()->_size = {5000, 5000};
+         },
          "NavMeshSurface 'Level': the floor spans 5000.0 x 5000.0 m"},
-        {"all blocked", [](Level& t) { t.AddBox("Slab", {0, 0, 0}, {30, 1, 30}); },
+        {"all blocked",
+         [](Level& t) {
+             t.AddBox("Slab", {0, 0, 0}, {30, 1, 30});
+         },
          "NavMeshSurface 'Level': obstacles and the agent radius leave no walkable floor"},
     };
     for (const Case& c : cases) {

@@ -1,14 +1,14 @@
 #include "flow/base/Waiters.h"
-#include "platform/physics/Collider.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/core/Routine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
-#include "platform/core/Time.h"
-#include "platform/core/World.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@
 
 using namespace platform;
 
-namespace {
+namespace physics_test {
 
 constexpr float kStep = 0.02f;
 
@@ -82,8 +82,6 @@ struct PhysicsTest : ::testing::Test {
         for (int i = 0; i < steps; ++i) world.Tick(kStep);
     }
 };
-
-}  // namespace
 
 TEST_F(PhysicsTest, EnterOnceThenStayEveryStepThenExitOnce) {
     EXPECT_EQ(PhysicsWorld::Find(world), nullptr) << "no physics before the first collider";
@@ -570,3 +568,5 @@ TEST_F(PhysicsTest, AShapeThatIsNotANumberIsReportedAndLeftOut) {
     box->SetSize({1, 1, 1});
     EXPECT_EQ(Physics::Raycast({0, 0, -5}, {0, 0, 1}), box);
 }
+
+}  // namespace physics_test

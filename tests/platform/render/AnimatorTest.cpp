@@ -1,8 +1,8 @@
-#include "platform/render/Animator.h"
-#include "platform/core/Log.h"
 #include "platform/content/Template.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/render/Animator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace animator_test {
 
 using namespace platform;
 
@@ -262,4 +262,4 @@ TEST_F(AnimatorTest, ControllerAuthoredInFields) {
     }
 }
 
-}  // namespace
+}  // namespace animator_test

@@ -1,19 +1,19 @@
 #include "platform/content/Assets.h"
-#include "platform/render/Camera.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
-#include "platform/content/Template.h"
-#include "platform/core/World.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "tests/support/TempDir.h"
 #include <glm/gtc/matrix_transform.hpp>
+#include "tests/support/TempDir.h"
 
 #include <unistd.h>
 #include <filesystem>

@@ -1,10 +1,12 @@
-#include "platform/tween/Ease.h"
 #include "platform/core/Log.h"
+#include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SmallFunction.h"
 #include "platform/core/Time.h"
-#include "platform/tween/Tween.h"
 #include "platform/core/World.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -37,7 +40,8 @@ struct Counts {
     int kills = 0;
 };
 
-template <class H> H Count(H tween, Counts& c) {
+template <class H>
+H Count(H tween, Counts& c) {
     return tween.OnUpdate([&c] { ++c.updates; }).OnComplete([&c] { ++c.completes; }).OnKill([&c] { ++c.kills; });
 }
 
@@ -135,6 +139,32 @@ TEST(TweenTiming, ATweenStartedDuringAFrameIsFirstAdvancedByTheNextOne) {
     }
 }
 
+TEST(TweenTiming, TweensAreTheWorldsSystemAdvancedAfterTheRoutinesAndBeforeTheAnimators) {
+    World world;
+    EXPECT_EQ(world.FindSystem<TweenScheduler>(), nullptr) << "no scheduler before the first tween";
+    auto* holder = world.CreateObject("h").AddComponent<Holder>();
+    std::vector<std::string> order;
+    struct Updates : Component {
+        std::vector<std::string>* out = nullptr;
+        void OnUpdate() override { out->push_back("update"); }
+    };
+    holder->GetObject().AddComponent<Updates>()->out = &order;
+    holder->StartRoutine([](std::vector<std::string>* out) -> Routine {
+        for (;;) {
+            co_await NextFrame{};
+            out->push_back("routine");
+        }
+    }(&order));
+    world.AddPhaseHook(Phase::Animators, [&] { order.push_back("animators"); });
+    DoFloat(*holder, &holder->value, 1.0f, 1.0f).OnUpdate([&] { order.push_back("tween"); });
+    ASSERT_NE(world.FindSystem<TweenScheduler>(), nullptr);
+    EXPECT_EQ(TweenScheduler::Current(), world.FindSystem<TweenScheduler>());
+    world.Tick(kFrame);
+    order.clear();
+    world.Tick(kFrame);
+    EXPECT_EQ(order, (std::vector<std::string>{"update", "routine", "tween", "animators"}));
+}
+
 TEST_F(TweenTest, DelayWaitsThenReadsTheStartValueWhenPlayBegins) {
     Counts n;
     Tween tween = Count(DoMove(transform, {10.0f, 0.0f, 0.0f}, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f), n);
@@ -162,7 +192,9 @@ TEST_F(TweenTest, LoopsPlayByTheirTypeWithOrWithoutAnUpdateCallback) {
         {LoopType::Restart, Ease::Linear, {2.5f, 5, 7.5f, 0, 2.5f, 5, 7.5f, 0, 2.5f, 5, 7.5f, 10}},
         {LoopType::Yoyo, Ease::Linear, {2.5f, 5, 7.5f, 10, 7.5f, 5, 2.5f, 0, 2.5f, 5, 7.5f, 10}},
         {LoopType::Incremental, Ease::Linear, {2.5f, 5, 7.5f, 10, 12.5f, 15, 17.5f, 20, 22.5f, 25, 27.5f, 30}},
-        {LoopType::Restart, Ease::OutQuad, {4.375f, 7.5f, 9.375f, 0, 4.375f, 7.5f, 9.375f, 0, 4.375f, 7.5f, 9.375f, 10}},
+        {LoopType::Restart,
+         Ease::OutQuad,
+         {4.375f, 7.5f, 9.375f, 0, 4.375f, 7.5f, 9.375f, 0, 4.375f, 7.5f, 9.375f, 10}},
     };
     // A tween with an OnUpdate takes the general path through the scheduler; one without may not.
     for (bool withUpdate : {false, true})
@@ -188,7 +220,8 @@ TEST_F(TweenTest, LoopsPlayByTheirTypeWithOrWithoutAnUpdateCallback) {
 
 TEST_F(TweenTest, InfiniteLoopsRunUntilKilled) {
     Counts n;
-    Tween tween = Count(DoFloat(holder, &holder.value, 10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo), n);
+    Tween tween =
+        Count(DoFloat(holder, &holder.value, 10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo), n);
     EXPECT_EQ(tween.Duration(), std::numeric_limits<float>::infinity());
     EXPECT_FLOAT_EQ(tween.Duration(false), 1.0f);
     Run(1 + 405, kQuarter);  // 101.25 s: loop 101 (counted from 0) plays backwards
@@ -277,6 +310,92 @@ TEST_F(TweenTest, HandlesNeverReachAnotherTween) {
     EXPECT_FALSE(Tween().IsActive());
 }
 
+// The newest tween's handle is served without a look-up and a lambda is made in the tween's record;
+// every way of giving a callback must still reach exactly its tween, replace what it had, and do
+// nothing once the tween has ended.
+TEST_F(TweenTest, CallbacksReachTheirTweenHoweverTheyAreGiven) {
+    struct Probe {  // not trivially copyable: made in the record through a function
+        int* calls;
+        int* destroyed;
+        std::unique_ptr<int> alive = std::make_unique<int>(1);
+        Probe(int* c, int* d) : calls(c), destroyed(d) {}
+        Probe(Probe&&) noexcept = default;
+        ~Probe() {
+            if (alive) ++*destroyed;
+        }
+        void operator()() const { ++*calls; }
+    };
+    enum class Way { Lambda, Probe, Function };
+    struct Case {
+        const char* name;
+        Way way;
+        bool newest;  // another tween started after it, or not
+    };
+    const std::vector<Case> cases = {
+        {"lambda on the newest", Way::Lambda, true},     {"lambda on an older one", Way::Lambda, false},
+        {"probe on the newest", Way::Probe, true},       {"probe on an older one", Way::Probe, false},
+        {"function on the newest", Way::Function, true}, {"function on an older one", Way::Function, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int first = 0, second = 0, destroyed = 0;
+        auto give = [&](Tween t, int* calls) {
+            switch (c.way) {
+                case Way::Lambda:
+                    return t.OnComplete([calls] { ++*calls; });
+                case Way::Probe:
+                    return t.OnComplete(Probe(calls, &destroyed));
+                case Way::Function:
+                    return t.OnComplete(TweenCallback([calls] { ++*calls; }));
+            }
+            return t;
+        };
+        Tween tween = DoFloat(holder, &holder.value, 1.0f, 0.5f);
+        Tween later;
+        if (!c.newest) later = DoFloat(holder, &holder.alpha, 0.0f, 0.5f);
+        give(tween, &first);
+        give(tween, &second);  // replaces the first
+        if (c.way == Way::Probe) {
+            EXPECT_EQ(destroyed, 1) << "the replaced callback goes at once";
+        }
+        Run(31);
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(second, 1);
+        EXPECT_EQ(holder.value, 1.0f);
+        EXPECT_FALSE(tween.IsActive());
+        if (c.way == Way::Probe) {
+            EXPECT_EQ(destroyed, 2) << "and the one it ran with goes with the tween";
+        }
+        give(tween, &first);  // ended: nothing to reach
+        Tween next = DoFloat(holder, &holder.value, 0.0f, 0.5f);
+        give(tween, &first);  // nor once its slot is taken again
+        Run(31);
+        EXPECT_EQ(first, 0);
+        EXPECT_FALSE(next.IsActive());
+        if (c.way == Way::Probe) {
+            EXPECT_EQ(destroyed, 4) << "the two not taken go with their temporaries";
+        }
+        later.Kill();
+        holder.value = 0.0f;
+    }
+}
+
+TEST_F(TweenTest, SettingsOnTheNewestTweenOfAWorldThatIsNotCurrentDoNothing) {
+    Tween ours = DoFloat(holder, &holder.value, 1.0f, 1.0f);
+    int completed = 0;
+    {
+        World other;  // current while it lives
+        ours.SetEase(Ease::Linear).OnComplete([&completed] { ++completed; });
+        EXPECT_FALSE(ours.IsActive()) << "handles reach the current world's tweens";
+    }
+    ASSERT_TRUE(ours.IsActive());
+    Run(31);  // half its time
+    EXPECT_NEAR(holder.value, 0.75f, 1e-4f) << "still the default out-quad, not linear";
+    Run(30);
+    EXPECT_EQ(holder.value, 1.0f);
+    EXPECT_EQ(completed, 0);
+}
+
 // Every kind of tween ------------------------------------------------------------------------------
 
 TEST_F(TweenTest, EveryKindWritesItsPropertyHalfwayAndAtTheEnd) {
@@ -331,7 +450,12 @@ TEST_F(TweenTest, RotationsTurnTheShortestWayUnlessToldOtherwise) {
         glm::vec3 halfForward, endForward;
     };
     const Case cases[] = {
-        {"350 to 10 passes 0", 350.0f, {0, 10, 0}, RotateMode::Fast, {0, 0, 1}, {std::sin(glm::radians(10.0f)), 0, std::cos(glm::radians(10.0f))}},
+        {"350 to 10 passes 0",
+         350.0f,
+         {0, 10, 0},
+         RotateMode::Fast,
+         {0, 0, 1},
+         {std::sin(glm::radians(10.0f)), 0, std::cos(glm::radians(10.0f))}},
         {"0 to 270 goes back through -45", 0.0f, {0, 270, 0}, RotateMode::Fast, {-s, 0, s}, {-1, 0, 0}},
         {"beyond 360 spins a full turn", 0.0f, {0, 360, 0}, RotateMode::FastBeyond360, {0, 0, -1}, {0, 0, 1}},
     };
@@ -498,8 +622,8 @@ TEST_F(TweenTest, SequencePlaysItemsAtTheirPositions) {
         std::size_t callbacks;
     };
     const Key keys[] = {
-        {0.25f, 2.5f, 0.0f, 1.25f, 0.0f, 0},  {0.5f, 5.0f, 0.0f, 1.5f, 0.5f, 0}, {1.0f, 10.0f, 0.0f, 2.0f, 1.0f, 0},
-        {1.25f, 10.0f, 0.0f, 2.0f, 1.0f, 0},  {1.5f, 10.0f, 0.0f, 2.0f, 1.0f, 1}, {2.0f, 10.0f, 2.5f, 2.0f, 1.0f, 1},
+        {0.25f, 2.5f, 0.0f, 1.25f, 0.0f, 0}, {0.5f, 5.0f, 0.0f, 1.5f, 0.5f, 0},  {1.0f, 10.0f, 0.0f, 2.0f, 1.0f, 0},
+        {1.25f, 10.0f, 0.0f, 2.0f, 1.0f, 0}, {1.5f, 10.0f, 0.0f, 2.0f, 1.0f, 1}, {2.0f, 10.0f, 2.5f, 2.0f, 1.0f, 1},
         {2.5f, 10.0f, 5.0f, 2.0f, 1.0f, 1},
     };
     Run(1, kQuarter);
@@ -528,8 +652,7 @@ TEST_F(TweenTest, SequenceCallbacksFireOncePerPassEvenWhenOneFrameJumpsPastThem)
         float end;
     };
     const Case cases[] = {
-        {LoopType::Restart, "0abc0abcE", 1.0f},
-        {LoopType::Yoyo, "0abcba0E", 0.0f},  // the turning point is passed once
+        {LoopType::Restart, "0abc0abcE", 1.0f}, {LoopType::Yoyo, "0abcba0E", 0.0f},  // the turning point is passed once
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
@@ -628,17 +751,37 @@ TEST(TweenEase, EveryEaseHasExactEndsAndItsValueAtHalfTime) {
     const float back = 1.70158f;
     // Closed forms at t = 0.5, one per enumerator in order.
     const float half[] = {
-        0.5f,                                                             // Linear
-        1.0f - std::sqrt(0.5f), std::sqrt(0.5f), 0.5f,                    // Sine
-        0.25f, 0.75f, 0.5f,                                               // Quad
-        0.125f, 0.875f, 0.5f,                                             // Cubic
-        0.0625f, 0.9375f, 0.5f,                                           // Quart
-        0.03125f, 0.96875f, 0.5f,                                         // Quint
-        0.03125f, 0.96875f, 0.5f,                                         // Expo: 2^-5
-        1.0f - std::sqrt(0.75f), std::sqrt(0.75f), 0.5f,                  // Circ
-        (back + 1) / 8 - back / 4, 1 - (back + 1) / 8 + back / 4, 0.5f,  // Back
-        -1.0f / 64, 1.0f + 1.0f / 64, 0.5f,                               // Elastic: 2^-5 * sin(pi/6)
-        1.0f - 0.765625f, 0.765625f, 0.5f,                                // Bounce
+        0.5f,  // Linear
+        1.0f - std::sqrt(0.5f),
+        std::sqrt(0.5f),
+        0.5f,  // Sine
+        0.25f,
+        0.75f,
+        0.5f,  // Quad
+        0.125f,
+        0.875f,
+        0.5f,  // Cubic
+        0.0625f,
+        0.9375f,
+        0.5f,  // Quart
+        0.03125f,
+        0.96875f,
+        0.5f,  // Quint
+        0.03125f,
+        0.96875f,
+        0.5f,  // Expo: 2^-5
+        1.0f - std::sqrt(0.75f),
+        std::sqrt(0.75f),
+        0.5f,  // Circ
+        (back + 1) / 8 - back / 4,
+        1 - (back + 1) / 8 + back / 4,
+        0.5f,  // Back
+        -1.0f / 64,
+        1.0f + 1.0f / 64,
+        0.5f,  // Elastic: 2^-5 * sin(pi/6)
+        1.0f - 0.765625f,
+        0.765625f,
+        0.5f,  // Bounce
     };
     static_assert(std::size(half) == kEaseCount);
     for (int i = 0; i < kEaseCount; ++i) {
@@ -667,7 +810,7 @@ TEST(TweenEase, OutMirrorsInAndInOutIsPointSymmetric) {
 
 TEST(TweenCurve, HermiteBetweenKeysHeldOutside) {
     const AnimationCurve smooth{{1.0f, 1.0f}, {0.0f, 0.0f}};  // sorted on construction, flat tangents
-    EXPECT_FLOAT_EQ(smooth.Evaluate(0.25f), 0.15625f);       // 3t² - 2t³
+    EXPECT_FLOAT_EQ(smooth.Evaluate(0.25f), 0.15625f);        // 3t² - 2t³
     EXPECT_FLOAT_EQ(smooth.Evaluate(0.5f), 0.5f);
     EXPECT_EQ(smooth.Evaluate(-1.0f), 0.0f);
     EXPECT_EQ(smooth.Evaluate(2.0f), 1.0f);
@@ -732,6 +875,39 @@ TEST(TweenSmallFunction, HoldsMoveOnlyCallablesAndDestroysEachOnce) {
     int (*none)(int) = nullptr;
     EXPECT_FALSE(SmallFunction<int(int)>(none));
     static_assert(sizeof(SmallFunction<void(), 48>) == 64);
+}
+
+TEST(TweenSmallFunction, ASmallCallableCrossesAsWordsAndIsMadeInPlace) {
+    using F = SmallFunction<int(int)>;
+    const int base = 40;
+    const short step = 2;
+    auto add = [base, step](int x) { return base + step * x; };  // 8 bytes with padding
+    static_assert(F::kFitsWords<decltype(add)>);
+    static_assert(!F::kFitsWords<std::function<int(int)>>);
+    F f;
+    f.AdoptWords(F::InvokerOf<decltype(add)>(), F::WordsOf(add));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f(1), 42);
+    F g = std::move(f);  // moves like any trivially copyable callable
+    EXPECT_EQ(g(3), 46);
+    int destroyed = 0;
+    struct Counted {
+        int* destroyed;
+        std::unique_ptr<int> alive = std::make_unique<int>(0);
+        explicit Counted(int* d) : destroyed(d) {}
+        Counted(Counted&&) noexcept = default;
+        ~Counted() {
+            if (alive) ++*destroyed;
+        }
+        int operator()(int x) const { return x; }
+    };
+    {
+        F h;
+        h.EmplaceIntoEmpty(Counted(&destroyed));
+        EXPECT_EQ(destroyed, 0) << "moved in, the temporary holds nothing";
+        EXPECT_EQ(h(5), 5);
+    }
+    EXPECT_EQ(destroyed, 1);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "services/ads/MyAdsManager.h"
 
 #include "flow/base/Enums.h"
-#include "platform/device/Device.h"
-#include "platform/core/Log.h"
-#include "platform/device/Prefs.h"
-#include "platform/core/SceneObject.h"
 #include "platform/content/Template.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/device/Prefs.h"
 #include "services/analytics/MyAnalyticsManager.h"
 #include "tests/services/SevrelRecorder.h"
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace my_ads_manager_test {
 
 using platform::CaptureLog;
 using platform::Prefs;
@@ -36,8 +36,6 @@ struct MyAdsManagerTest : ::testing::Test {
     void SetUp() override {
         Prefs::SetCurrent(&prefs);
         platform::Device::SetCurrent(&device);
-        MyAdsManager::ResetState();
-        MyAnalyticsManager::ResetState();
         MyAdsManager::InterstitialShowAction = [this](const std::string& place) {
             interstitials.push_back(place);
             if (onInterstitialShow) onInterstitialShow();
@@ -48,8 +46,6 @@ struct MyAdsManagerTest : ::testing::Test {
         ads = world.CreateObject("Services").AddComponent<MyAdsManager>();
     }
     void TearDown() override {
-        MyAdsManager::ResetState();
-        MyAnalyticsManager::ResetState();
         platform::Device::SetCurrent(nullptr);
         Prefs::SetCurrent(nullptr);
     }
@@ -211,17 +207,17 @@ TEST_F(MyAdsManagerTest, RewardedFlowsGiveTheRewardOnlyWhenGranted) {
         int calls = 0;
         bool got = !c.callbackGets;
         MyAdsManager::RewardedShow([&](bool r) { ++calls, got = r; }, "x2");
-        EXPECT_EQ(LinesSince(from), (Lines{"[MyAds] RewardedShow isShowingAds = False _isRewardedLoaded = True",
-                                           "[MyAds] RewardedShowAction(placeName = x2)",
-                                           "[MyAds] RewardedLoaded() - False"}));
+        EXPECT_EQ(LinesSince(from),
+                  (Lines{"[MyAds] RewardedShow isShowingAds = False _isRewardedLoaded = True",
+                         "[MyAds] RewardedShowAction(placeName = x2)", "[MyAds] RewardedLoaded() - False"}));
         EXPECT_EQ(rewardeds.back(), "x2");
         EXPECT_EQ(sevrel.Names(), (Lines{"rewarded_started"}));
 
         from = log.Lines().size();
         MyAdsManager::RewardedShowFeedback(true, "Max");
-        EXPECT_EQ(LinesSince(from), (Lines{"[Max] RewardedShowFeedback - isReady True",
-                                           "Ads Event: video_ads_available rewarded x2 True",
-                                           "Ads Event: video_ads_started rewarded x2 True"}));
+        EXPECT_EQ(LinesSince(from),
+                  (Lines{"[Max] RewardedShowFeedback - isReady True", "Ads Event: video_ads_available rewarded x2 True",
+                         "Ads Event: video_ads_started rewarded x2 True"}));
         if (c.reward) MyAdsManager::RewardedReward();
         if (c.click) MyAdsManager::RewardedClicked();
         EXPECT_EQ(calls, 0);
@@ -435,4 +431,4 @@ TEST_F(MyAdsManagerTest, AdsResultNamesCanBeWrittenInFiles) {
     EXPECT_EQ(static_cast<int>(Enums::Axis::Z), 2);
 }
 
-}  // namespace
+}  // namespace my_ads_manager_test

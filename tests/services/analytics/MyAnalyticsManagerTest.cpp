@@ -1,9 +1,9 @@
 #include "services/analytics/MyAnalyticsManager.h"
 
 #include "platform/core/Log.h"
-#include "platform/device/Prefs.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Prefs.h"
 #include "services/analytics/LevelLengthTimer.h"
 #include "services/analytics/MyAnalyticsEvent.h"
 #include "tests/services/SevrelRecorder.h"
@@ -30,16 +30,8 @@ using Names = std::vector<std::string>;
 constexpr float kFrame = 0.5f;
 
 struct MyAnalyticsManagerTest : ::testing::Test {
-    void SetUp() override {
-        Prefs::SetCurrent(&prefs);
-        MyAnalyticsManager::ResetState();
-        LevelLengthTimer::ResetState();
-    }
-    void TearDown() override {
-        MyAnalyticsManager::ResetState();
-        LevelLengthTimer::ResetState();
-        Prefs::SetCurrent(nullptr);
-    }
+    void SetUp() override { Prefs::SetCurrent(&prefs); }
+    void TearDown() override { Prefs::SetCurrent(nullptr); }
     /// A launch: the services object of the game scene, through its first frame.
     platform::SceneObject& Launch() {
         platform::SceneObject& services = world.CreateObject("Services");
@@ -125,16 +117,28 @@ std::string StartLine(int current, const char* name, int total, int loop, bool r
 
 TEST_F(MyAnalyticsManagerTest, LevelStartsAdvanceTheCounters) {
     const CounterCase cases[] = {
-        {"same level replayed after a restart", INT_MAX, true, {"3", "restart", "3"},
+        {"same level replayed after a restart",
+         INT_MAX,
+         true,
+         {"3", "restart", "3"},
          {StartLine(1, "3", 1, 1, false), StartLine(1, "3", 2, 1, false)}},
-        {"loop with 5 unique levels", 5, true, {"0", "1", "2", "3", "4", "0"},
+        {"loop with 5 unique levels",
+         5,
+         true,
+         {"0", "1", "2", "3", "4", "0"},
          {StartLine(1, "0", 1, 1, false), StartLine(2, "1", 2, 1, false), StartLine(3, "2", 3, 1, false),
           StartLine(4, "3", 4, 1, false), StartLine(5, "4", 5, 2, false), StartLine(6, "0", 6, 2, true)}},
-        {"randomizer off", 5, false, {"0", "1", "2", "3", "4", "0"},
+        {"randomizer off",
+         5,
+         false,
+         {"0", "1", "2", "3", "4", "0"},
          {StartLine(1, "0", 1, 1, false), StartLine(2, "1", 2, 1, false), StartLine(3, "2", 3, 1, false),
           StartLine(4, "3", 4, 1, false), StartLine(5, "4", 5, 2, false), StartLine(6, "0", 6, 2, false)}},
         {"unique count 0", 0, false, {"0", "1"}, {StartLine(1, "0", 1, 1, false), StartLine(2, "1", 2, 1, false)}},
-        {"names compare as text", INT_MAX, true, {"1", "01", "1"},
+        {"names compare as text",
+         INT_MAX,
+         true,
+         {"1", "01", "1"},
          {StartLine(1, "1", 1, 1, false), StartLine(2, "01", 2, 1, false), StartLine(3, "1", 3, 1, false)}},
     };
     for (const CounterCase& c : cases) {
@@ -242,13 +246,21 @@ TEST_F(MyAnalyticsManagerTest, AdOperationsGoToThePartner) {
         Props props;
     };
     const Case cases[] = {
-        {"interstitial shown", [] { MyAnalyticsManager::InterstitialShow("Restart"); }, {"interstitial_started"},
+        {"interstitial shown",
+         [] { MyAnalyticsManager::InterstitialShow("Restart"); },
+         {"interstitial_started"},
          {{"placement", std::string("Restart")}}},
-        {"interstitial closed", [] { MyAnalyticsManager::InterstitialClosed("Next Level"); }, {"interstitial_complete"},
+        {"interstitial closed",
+         [] { MyAnalyticsManager::InterstitialClosed("Next Level"); },
+         {"interstitial_complete"},
          {{"placement", std::string("Next Level")}}},
-        {"rewarded shown", [] { MyAnalyticsManager::RewardedShow("x2"); }, {"rewarded_started"},
+        {"rewarded shown",
+         [] { MyAnalyticsManager::RewardedShow("x2"); },
+         {"rewarded_started"},
          {{"placement", std::string("x2")}}},
-        {"rewarded closed with reward", [] { MyAnalyticsManager::RewardedClosed("x2", true); }, {"rewarded_complete"},
+        {"rewarded closed with reward",
+         [] { MyAnalyticsManager::RewardedClosed("x2", true); },
+         {"rewarded_complete"},
          {{"placement", std::string("x2")}}},
         {"rewarded closed without reward", [] { MyAnalyticsManager::RewardedClosed("x2", false); }, {}, {}},
         {"banner shown", [] { MyAnalyticsManager::BannerShow(); }, {"banner_started"}, {}},
@@ -303,7 +315,8 @@ TEST(MyAnalyticsEventTest, HandlersChangedDuringARaiseFollowTheEventRules) {
     platform::Connection first = event.Subscribe([&](int v) {
         calls.push_back("first " + std::to_string(v));
         second.Disconnect();  // removed during the raise: not called after
-        if (!added.IsConnected()) added = event.Subscribe([&](int w) { calls.push_back("added " + std::to_string(w)); });
+        if (!added.IsConnected())
+            added = event.Subscribe([&](int w) { calls.push_back("added " + std::to_string(w)); });
     });
     second = event.Subscribe([&](int v) { calls.push_back("second " + std::to_string(v)); });
     event.Raise(1);

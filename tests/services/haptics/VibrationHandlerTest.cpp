@@ -1,10 +1,10 @@
 #include "services/haptics/VibrationHandler.h"
 
 #include "flow/base/Settings.h"
-#include "platform/device/Haptics.h"
-#include "platform/device/Prefs.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Haptics.h"
+#include "platform/device/Prefs.h"
 #include "services/haptics/MyVibration.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace vibration_handler_test {
 
 using platform::HapticPreset;
 using platform::Haptics;
@@ -151,4 +151,4 @@ TEST_F(VibrationHandlerTest, AnInactiveHandlerKeepsItsRequestsUntilActiveAgain) 
     EXPECT_TRUE(Frame().empty());
 }
 
-}  // namespace
+}  // namespace vibration_handler_test

@@ -1,23 +1,23 @@
 #include "services/policies/MyPoliciesManager.h"
 
-#include "platform/content/Assets.h"
 #include "platform/canvas/Canvas.h"
-#include "platform/device/Device.h"
-#include "platform/device/DeviceFiles.h"
 #include "platform/canvas/EventSystem.h"
-#include "platform/device/Haptics.h"
 #include "platform/canvas/Input.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/content/Assets.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
-#include "platform/device/Prefs.h"
-#include "platform/canvas/RectTransform.h"
 #include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
 #include "platform/core/World.h"
-#include "services/settings/MyBuildSettings.h"
+#include "platform/device/Device.h"
+#include "platform/device/DeviceFiles.h"
+#include "platform/device/Haptics.h"
+#include "platform/device/Prefs.h"
 #include "services/policies/MyPoliciesHandler.h"
 #include "services/policies/MyPoliciesPopUp.h"
 #include "services/policies/PolicyPages.h"
+#include "services/settings/MyBuildSettings.h"
 
 #include "tests/services/ServicesFixture.h"
 #include "tests/support/TempDir.h"
@@ -50,9 +50,10 @@ struct MyPoliciesTest : testing_services::ServicesFixture {
     /// frame is left to the test, so it can listen first.
     MyPoliciesManager& Create(const std::string& managerFields = "") {
         MyPoliciesManager& manager = *CreateServices(
-            R"({"name": "Services", "components": [{"type": "MyBuildSettings"},
+                                          R"({"name": "Services", "components": [{"type": "MyBuildSettings"},
                 {"type": "MyPoliciesManager", "fields": {"policiesPopUpPrefab": {"template": "templates/MyPoliciesPopUp.json"})" +
-            (managerFields.empty() ? "" : ", " + managerFields) + "}}]}").GetComponent<MyPoliciesManager>();
+                                          (managerFields.empty() ? "" : ", " + managerFields) + "}}]}")
+                                          .GetComponent<MyPoliciesManager>();
         manager.OnPoliciesAccepted.Subscribe([this] { ++accepted; });
         return manager;
     }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace my_palvero_test {
 
 using Quillmoor::Scripts::Publishers::MyPalvero;
 using Quillmoor::Scripts::Publishers::Props;
@@ -44,7 +44,8 @@ TEST(MyPalveroTest, EveryOperationSendsItsNameAndPropertiesInOrder) {
          Props{{"placement", S("Restart")}}},
         {"InterstitialComplete", [] { MyPalvero::InterstitialComplete("Next Level"); }, "interstitial_complete",
          Props{{"placement", S("Next Level")}}},
-        {"RewardedStarted", [] { MyPalvero::RewardedStarted("x2"); }, "rewarded_started", Props{{"placement", S("x2")}}},
+        {"RewardedStarted", [] { MyPalvero::RewardedStarted("x2"); }, "rewarded_started",
+         Props{{"placement", S("x2")}}},
         {"RewardedComplete", [] { MyPalvero::RewardedComplete("x2"); }, "rewarded_complete",
          Props{{"placement", S("x2")}}},
         {"BannerStarted", [] { MyPalvero::BannerStarted(); }, "banner_started", std::nullopt},
@@ -71,7 +72,10 @@ TEST(MyPalveroTest, EveryOperationSendsItsNameAndPropertiesInOrder) {
          Props{{"item_name", S("gem")}, {"item_type", S("rare")}}},
         {"ItemLost", [] { MyPalvero::ItemLost("gem"); }, "item_lost", Props{{"item_name", S("gem")}}},
         {"SendEvent plain", [] { MyPalvero::SendEvent("session_start"); }, "session_start", std::nullopt},
-        {"SendEvent with properties", [] { MyPalvero::SendEvent("custom", {{"flag", true}, {"ratio", 0.5f}}); },
+        {"SendEvent with properties",
+         [] {
+             MyPalvero::SendEvent("custom", {{"flag", true}, {"ratio", 0.5f}});
+         },
          "custom", Props{{"flag", true}, {"ratio", 0.5f}}},
     };
     for (const CatalogueCase& c : cases) {
@@ -92,4 +96,4 @@ TEST(MyPalveroTest, EveryOperationSendsItsNameAndPropertiesInOrder) {
     }
 }
 
-}  // namespace
+}  // namespace my_palvero_test

@@ -1,8 +1,8 @@
 #include "services/publishers/ServiceKeys.h"
 
-#include "platform/device/DeviceFiles.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/device/DeviceFiles.h"
 #include "services/publishers/MyApplovin.h"
 #include "services/publishers/MyTenjin.h"
 #include "tests/support/TempDir.h"
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace service_keys_test {
 
 using platform::CaptureLog;
 using platform::LogLevel;
@@ -70,9 +70,10 @@ TEST_F(ServiceKeysTest, FileContentGivesTheKeysOrEmptyOnesWithWarningsThatHideTh
         {"Tenjin key in lower case",
          R"({"AppLovinSdkKey": ")" + kAppLovinKey + R"(", "TenjinPublisherKey": "abcdefghijklmnopqrstuvwxyz012345"})",
          kAppLovinKey, "", 1, "TenjinPublisherKey"},
-        {"a number instead of text", R"({"AppLovinSdkKey": 12, "TenjinPublisherKey": ""})", "", "", 1, "AppLovinSdkKey"},
-        {"malformed file", R"({"AppLovinSdkKey": ")" + kAppLovinKey + R"(", "TenjinPublisherKey": ")" + kTenjinKey,
-         "", "", 2, "services.json"},
+        {"a number instead of text", R"({"AppLovinSdkKey": 12, "TenjinPublisherKey": ""})", "", "", 1,
+         "AppLovinSdkKey"},
+        {"malformed file", R"({"AppLovinSdkKey": ")" + kAppLovinKey + R"(", "TenjinPublisherKey": ")" + kTenjinKey, "",
+         "", 2, "services.json"},
         {"not an object", "[\"" + kTenjinKey + "\"]", "", "", 2, "services.json"},
     };
     for (const Case& c : cases) {
@@ -117,4 +118,4 @@ TEST_F(ServiceKeysTest, TheShippedResourceHoldsBothSettingsEmpty) {
     EXPECT_NE(text->find("\"TenjinPublisherKey\""), std::string::npos);
 }
 
-}  // namespace
+}  // namespace service_keys_test

@@ -1,9 +1,9 @@
 #include "services/settings/MyBuildSettings.h"
 
-#include "platform/device/DeviceFiles.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/DeviceFiles.h"
 #include "services/settings/SDKNames.h"
 #include "services/settings/SettingsData.h"
 
@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace my_build_settings_test {
 
 using Quillmoor::Scripts::Settings::MyBuildSettings;
 using Quillmoor::Scripts::Settings::OptionalPlatformSDK;
@@ -26,10 +26,7 @@ enum class Platform { iOS, Android, Standalone };
 /// Build settings with no settings file behind them, whose data each case sets.
 struct MyBuildSettingsTest : ::testing::Test {
     void SetUp() override { platform::SetAssetsDir(assets.Path()); }
-    void TearDown() override {
-        MyBuildSettings::ResetState();
-        platform::SetAssetsDir({});
-    }
+    void TearDown() override { platform::SetAssetsDir({}); }
     std::string Generate(Platform p, const std::string& value) const {
         switch (p) {
             case Platform::iOS:
@@ -138,4 +135,4 @@ TEST_F(MyBuildSettingsTest, CleanUpSteps) {
     }
 }
 
-}  // namespace
+}  // namespace my_build_settings_test

@@ -4,12 +4,12 @@
 #include "services/settings/MyQualitySettings.h"
 
 #include "platform/content/ComponentRegistry.h"
-#include "platform/device/Device.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "services/settings/SettingsJson.h"
 
-#include "platform/device/DeviceFiles.h"
-#include "platform/device/DeviceJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/device/DeviceFiles.h"
+#include "platform/device/DeviceJson.h"
 #include "services/settings/MyBuildSettings.h"
 #include "services/settings/SettingsData.h"
 
@@ -16,7 +16,7 @@
 #include <iterator>
 #include <string>
 
-namespace {
+namespace settings_json_test {
 
 namespace fs = std::filesystem;
 using platform::CaptureLog;
@@ -38,14 +38,8 @@ const std::string kAllOff =
 
 /// An assets folder of the test's own, so the settings file is read from and written to it.
 struct SettingsJsonTest : ::testing::Test {
-    void SetUp() override {
-        platform::SetAssetsDir(assets.Path());
-        MyBuildSettings::ResetState();
-    }
-    void TearDown() override {
-        MyBuildSettings::ResetState();
-        platform::SetAssetsDir({});
-    }
+    void SetUp() override { platform::SetAssetsDir(assets.Path()); }
+    void TearDown() override { platform::SetAssetsDir({}); }
     void WriteSettings(const std::string& text) { assets.Write("Resources/Quillmoor.json", text); }
 
     testsupport::TempDir assets{"candy-settings"};
@@ -114,14 +108,20 @@ TEST_F(SettingsJsonTest, KeysTheFileLeavesOutKeepTheirDefaults) {
 TEST_F(SettingsJsonTest, AMalformedFileWarnsOnceAndGivesTheDefaults) {
     struct Case {
         const char* name;
-        const char* text;
-        const char* fault;  // part of the warning
+        std::string text;
+        std::string fault;  // part of the warning
     };
+    const std::string huge(1 << 20, 'y');
     const Case cases[] = {
         {"cut short", R"({"RateUs": true, "Policies": )", "parse error"},
         {"not an object", R"([true, true])", "expected an object"},
         {"wrong kind", R"({"Policies": true, "RateUs": "yes"})", "at \"RateUs\""},
         {"wrong kind inside a platform", R"({"RateUs": true, "IOS": {"Homa": 1}})", "at \"IOS.Homa\""},
+        {"number too large", "{\"RateUs\": true,\n \"Policies\": 1e999}",
+         "number overflow at line 2, column 14: 1e999 is too large for a double"},
+        {"a string never closed", R"({"RateUs": ")" + huge, "last read: '\"" + huge.substr(0, 59) + "…'"},
+        {"nested too deep", "{\"IOS\": " + std::string(600, '[') + std::string(600, ']') + "}",
+         "nesting too deep at line 1, column 520"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +138,7 @@ TEST_F(SettingsJsonTest, AMalformedFileWarnsOnceAndGivesTheDefaults) {
         EXPECT_NE(warning.message.find(SettingsJson::_path().string()), std::string::npos) << warning.message;
         EXPECT_NE(warning.message.find(c.fault), std::string::npos) << warning.message;
         EXPECT_NE(warning.message.find("the default settings are used"), std::string::npos) << warning.message;
+        EXPECT_LT(warning.message.size(), 400u) << "quotes at most a short excerpt";
         EXPECT_EQ(log.Lines()[1].message, "Редактор запущен");
     }
 }
@@ -162,7 +163,6 @@ TEST_F(SettingsJsonTest, BuildSettingsSaveWhatTheyHold) {
 
 TEST(ShippedSettings, OnlyRateUsAndPoliciesAreOnAndTheFileIsCompact) {
     platform::SetAssetsDir({});
-    MyBuildSettings::ResetState();
     CaptureLog log;
     SettingsData expected;
     expected.Policies = true;
@@ -179,7 +179,6 @@ TEST(ShippedSettings, OnlyRateUsAndPoliciesAreOnAndTheFileIsCompact) {
         EXPECT_FALSE(MyBuildSettings::DevPanel());
     }
     EXPECT_EQ(log.Count("Редактор запущен"), 1);
-    MyBuildSettings::ResetState();
 }
 
-}  // namespace
+}  // namespace settings_json_test

@@ -1,14 +1,14 @@
 #include "ui/buttons/SettingButton.h"
 
 #include "platform/canvas/CanvasGroup.h"
-#include "platform/device/Haptics.h"
 #include "platform/canvas/Input.h"
-#include "platform/core/Log.h"
-#include "platform/device/Prefs.h"
 #include "platform/canvas/RectTransform.h"
-#include "platform/core/SceneObject.h"
 #include "platform/content/Template.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Haptics.h"
+#include "platform/device/Prefs.h"
 #include "tests/ui/InFrame.h"
 #include "ui/buttons/HideSettingsButton.h"
 

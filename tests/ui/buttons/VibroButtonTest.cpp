@@ -1,12 +1,12 @@
 #include "ui/buttons/VibroButton.h"
 
 #include "flow/base/Settings.h"
-#include "platform/device/Haptics.h"
 #include "platform/canvas/Image.h"
-#include "platform/device/Prefs.h"
-#include "platform/core/SceneObject.h"
 #include "platform/content/Template.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Haptics.h"
+#include "platform/device/Prefs.h"
 
 #include "tests/ui/ButtonFixture.h"
 
@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace vibro_button_test {
 
 using platform::World;
 
@@ -67,4 +67,4 @@ TEST_F(VibroButtonTest, ClickFlipsTheSettingTicksOnceWhenOnAndShowsThePicture) {
     }
 }
 
-}  // namespace
+}  // namespace vibro_button_test

@@ -2,9 +2,9 @@
 
 #include "flow/base/Statistics.h"
 #include "platform/canvas/Image.h"
-#include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
 #include "platform/canvas/Text.h"
+#include "platform/content/Template.h"
+#include "platform/core/SceneObject.h"
 #include "tests/ui/ButtonFixture.h"
 #include "tests/ui/InFrame.h"
 
@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace game_window_test {
 
 // Frames of 1/16 s: the 1 s interval is 16 frames, the 0.25 s fade 4.
 constexpr float kFrame = 1.0f / 16;
@@ -92,4 +92,4 @@ TEST_F(GameWindowTest, EachCallFadesOnItsOwnSoALaterOneUndoesAShowInBetween) {
     EXPECT_EQ(TextAlpha(), 0.0f);
 }
 
-}  // namespace
+}  // namespace game_window_test

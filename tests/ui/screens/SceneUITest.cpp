@@ -1,15 +1,15 @@
 #include "ui/screens/SceneUI.h"
 
+#include "economy/FlyMoneyView.h"
 #include "economy/MoneyHandler.h"
-#include "economy/MoneyView.h"
 #include "flow/base/Statistics.h"
-#include "platform/content/Assets.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasGroup.h"
+#include "platform/canvas/Text.h"
+#include "platform/content/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/canvas/Text.h"
 #include "services/ads/MyAdsManager.h"
 #include "tests/ui/ButtonFixture.h"
 #include "ui/buttons/HideSettingsButton.h"
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scene_ui_test {
 
 using Quillmoor::Scripts::MyAds::MyAdsManager;
 
@@ -32,13 +32,9 @@ struct SceneUITest : ButtonFixture {
         ButtonFixture::SetUp();
         previousRoot = platform::Assets::Root();
         platform::Assets::SetRoot(CANDY_DEFAULT_ASSETS_DIR);
-        MyAdsManager::ResetState();
-        MoneyHandler::ResetState();
         prefs.SetInt("DataValue MoneyDataKey", 35);
     }
     void TearDown() override {
-        MoneyHandler::ResetState();
-        MyAdsManager::ResetState();
         platform::Assets::SetRoot(previousRoot);
         ButtonFixture::TearDown();
     }
@@ -100,10 +96,12 @@ TEST_F(SceneUITest, TheTemplateWiresTheWindowsAndTheirButtons) {
         EXPECT_NE(root.Find(path)->GetComponent<platform::Button>(), nullptr);
     }
 
-    const auto* money = root.Find("MoneyView")->GetComponent<MoneyView>();
+    const auto* money = root.Find("MoneyView")->GetComponent<FlyMoneyView>();
     ASSERT_NE(money, nullptr);
     EXPECT_EQ(money->viewMoneyText.Get(), root.Find("MoneyView/ViewMoneyText")->GetComponent<platform::Text>());
-    EXPECT_EQ(money->coinIcon.Get(), root.Find("MoneyView/CoinIcon"));
+    EXPECT_EQ(money->coinEndFlyPoint.Get(), root.Find("MoneyView/CoinIcon"));
+    EXPECT_EQ(money->spawnCoinParent.Get(), root.Find("MoneyView/SpawnCoinParent"));
+    EXPECT_EQ(money->IdleCoinCount(), 15u);
     EXPECT_EQ(money->viewMoneyText->GetText(), "35");
     for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.message;
 }
@@ -167,4 +165,4 @@ TEST_F(SceneUITest, SetActiveAllWindowSwitchesTheThreeWindowObjectsOnly) {
     EXPECT_TRUE(ui->VictoryWindow()->IsRewardedSubscribed());
 }
 
-}  // namespace
+}  // namespace scene_ui_test

@@ -1,10 +1,10 @@
 #include "ui/screens/VictoryWindow.h"
 
 #include "flow/base/Statistics.h"
+#include "platform/canvas/Text.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/content/Template.h"
-#include "platform/canvas/Text.h"
 #include "services/ads/MyAdsManager.h"
 #include "tests/ui/ButtonFixture.h"
 
@@ -13,21 +13,19 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace victory_window_test {
 
 using Quillmoor::Scripts::MyAds::MyAdsManager;
 
 struct VictoryWindowTest : ButtonFixture {
     void SetUp() override {
         ButtonFixture::SetUp();
-        MyAdsManager::ResetState();
         // Every RewardedEnable tells all listeners, this one too.
         listener = MyAdsManager::RewardedEnable([this](bool loaded) { told.push_back(loaded); });
         told.clear();
     }
     void TearDown() override {
         MyAdsManager::RewardedDisable(listener);
-        MyAdsManager::ResetState();
         ButtonFixture::TearDown();
     }
     platform::SceneObject& Instantiate() {
@@ -93,4 +91,4 @@ TEST_F(VictoryWindowTest, ListensToRewardedAvailabilityWhileActive) {
     EXPECT_FALSE(window.IsRewardedSubscribed());
 }
 
-}  // namespace
+}  // namespace victory_window_test

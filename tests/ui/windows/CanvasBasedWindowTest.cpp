@@ -1,10 +1,12 @@
+// What only CanvasBasedWindow does: switching its canvas. The show and hide protocol it shares
+// with CanvasGroupBased is tested over both in WindowBaseTest.cpp.
+
 #include "ui/windows/CanvasBasedWindow.h"
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasGroup.h"
-#include "platform/core/Log.h"
-#include "platform/core/SceneObject.h"
 #include "platform/content/Template.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "tests/ui/InFrame.h"
 
@@ -91,34 +93,6 @@ TEST_F(CanvasBasedWindowTest, AnInstantHideStopsDrawingAtOnceAndAPendingShowDoes
     EXPECT_TRUE(TakesTouches());
     EXPECT_FALSE(canvas.Enabled()) << "only Enable switches the canvas on";
     EXPECT_EQ(enabled, (std::vector<bool>{false, true}));
-}
-
-TEST_F(CanvasBasedWindowTest, AWindowWithoutCanvasOrGroupIsReported) {
-    platform::CaptureLog log;
-    auto& bare = world.CreateObject("Bare");
-    auto* w = bare.AddComponent<UI::CanvasBasedWindow>();
-    EXPECT_EQ(log.Count("Bare: CanvasBasedWindow has no canvas"), 1);
-    EXPECT_EQ(log.Count("Bare: CanvasBasedWindow has no canvas group"), 1);
-    w->Enable(true, 0, 0);
-    w->Enable(false, 0, 0.5f);
-    Frames(10);
-    EXPECT_FALSE(w->IsShown());
-}
-
-TEST_F(CanvasBasedWindowTest, ATouchSwitchDueWhileInactiveIsMadeWhenTheWindowIsActiveAgain) {
-    Act([&] { window.Enable(true, 0, 0.25f); });
-    Frames(4);
-    ASSERT_TRUE(TakesTouches());
-    Act([&] { window.Enable(false); });
-    object.SetActive(false);  // stops the routine that would end the touches after the fade-out
-    Frames(12);
-    EXPECT_TRUE(TakesTouches());
-    object.SetActive(true);
-    EXPECT_FALSE(TakesTouches());
-    Act([&] { window.Enable(true, 0, 0.25f); });
-    object.SetActive(false);
-    object.SetActive(true);
-    EXPECT_TRUE(TakesTouches()) << "a show's switch comes due the same way";
 }
 
 }  // namespace canvas_based_window_test

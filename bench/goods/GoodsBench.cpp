@@ -1,0 +1,94 @@
+// Goods on the move: resources flying between heaps, and the pool handing out free ones.
+
+#include "platform/content/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "resources/Resource.h"
+#include "resources/ResourcesPool.h"
+#include "tests/support/GoodsTraffic.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// One frame of 1,000 resources flying between 50 heaps; each landing sends the resource on at
+// once. Reported per resource in flight.
+void BM_HeapTransfer(benchmark::State& state) {
+    ResourcesPool::ResetState();
+    testsupport::GoodsTraffic traffic(50, 1000);
+    const int inFlight = traffic.InFlight();
+    const long landingsBefore = traffic.landings;
+    for (auto _ : state) traffic.Frame();
+    state.counters["in_flight"] = inFlight;
+    state.counters["landings_per_frame"] = benchmark::Counter(static_cast<double>(traffic.landings - landingsBefore) /
+                                                              static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * inFlight);
+    state.SetLabel("time per item = per resource in flight");
+}
+BENCHMARK(BM_HeapTransfer);
+
+// ResourcesPool::Get with 5,000 resources made and half of them free. Each iteration takes 100
+// (the first free ones in creation order, wherever they lie among the taken ones); the clock is
+// stopped while as many resources picked across the whole pool go back, so half stay free.
+void BM_PoolGet(benchmark::State& state) {
+    constexpr int kResources = 5000, kBatch = 100;
+    ResourcesPool::ResetState();
+    platform::World world;
+    platform::Assets::Template("templates/resources/ResourcesPool.json").Instantiate();
+    std::vector<Resource*> all;
+    for (int i = 0; i < kResources; ++i) all.push_back(ResourcesPool::Get(Enums::ResourceType::Caramel));
+    for (std::size_t i = 0; i < all.size(); i += 2) all[i]->Destroy();
+    world.Tick(1.0f / 60);  // as in play: the components have had their first frame
+    std::uint32_t pick = 12345;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(ResourcesPool::Get(Enums::ResourceType::Honey));
+        state.PauseTiming();
+        for (int returned = 0; returned < kBatch;) {
+            pick = pick * 1664525u + 1013904223u;
+            Resource* r = all[(pick >> 8) % kResources];
+            if (!r->GetObject().ActiveSelf()) continue;
+            r->Destroy();
+            ++returned;
+        }
+        world.Tick(1.0f / 60);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+    state.counters["ns_per_get"] = benchmark::Counter(static_cast<double>(state.iterations() * kBatch),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["resources"] = static_cast<double>(ResourcesPool::AllResources().size());
+}
+BENCHMARK(BM_PoolGet);
+
+// What any Get of a free resource must do at least: activate its object (the resource, its model
+// and their components). For reading BM_PoolGet against.
+void BM_FreeResourceActivate(benchmark::State& state) {
+    constexpr int kResources = 5000, kBatch = 100;
+    ResourcesPool::ResetState();
+    platform::World world;
+    platform::Assets::Template("templates/resources/ResourcesPool.json").Instantiate();
+    std::vector<Resource*> all;
+    for (int i = 0; i < kResources; ++i) all.push_back(ResourcesPool::Get(Enums::ResourceType::Caramel));
+    for (std::size_t i = 0; i < all.size(); i += 2) all[i]->Destroy();
+    world.Tick(1.0f / 60);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            all[next]->GetObject().SetActive(true);
+            next = (next + 2) % kResources;
+        }
+        state.PauseTiming();
+        for (std::size_t i = 0; i < all.size(); i += 2)
+            if (all[i]->GetObject().ActiveSelf()) all[i]->GetObject().SetActive(false);
+        world.Tick(1.0f / 60);
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_activation"] = benchmark::Counter(static_cast<double>(state.iterations() * kBatch),
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FreeResourceActivate);
+
+}  // namespace

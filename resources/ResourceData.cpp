@@ -1,0 +1,3 @@
+#include "resources/ResourceData.h"
+
+CANDY_DATA_ASSET(ResourceData)

@@ -1,0 +1,141 @@
+#include "resources/ResourceMeshes.h"
+
+#include "platform/render/Mesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace resource_meshes {
+
+using platform::Mesh;
+
+struct Shape {
+    Mesh mesh;
+    glm::vec3 position{0.0f};
+    glm::vec3 scale{1.0f};
+    glm::vec4 color{1.0f};
+    glm::vec3 eulerDegrees{0.0f};  // about z, then x, then y
+};
+
+glm::mat4 Place(const Shape& s) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), s.position);
+    m = glm::rotate(m, glm::radians(s.eulerDegrees.y), glm::vec3(0, 1, 0));
+    m = glm::rotate(m, glm::radians(s.eulerDegrees.x), glm::vec3(1, 0, 0));
+    m = glm::rotate(m, glm::radians(s.eulerDegrees.z), glm::vec3(0, 0, 1));
+    return glm::scale(m, s.scale);
+}
+
+void Add(const char* name, const std::vector<Shape>& shapes) {
+    std::vector<Mesh::Part> parts;
+    parts.reserve(shapes.size());
+    for (const Shape& s : shapes) parts.push_back({&s.mesh, Place(s), s.color});
+    Mesh::Register(Mesh::Combine(name, parts));
+}
+
+Mesh Box() { return Mesh::Box("part", glm::vec3(1.0f)); }
+Mesh Ball(int segments = 10) { return Mesh::Sphere("part", 0.5f, segments, segments / 2); }
+// Radius 0.5, height 1, axis y.
+Mesh Drum(int segments = 12) { return Mesh::Cylinder("part", 0.5f, 1.0f, segments); }
+
+const glm::vec4 kGold{1.0f, 0.82f, 0.18f, 1.0f};
+const glm::vec4 kSackCloth{0.93f, 0.91f, 0.84f, 1.0f};
+const glm::vec4 kSugarBlue{0.3f, 0.5f, 0.9f, 1.0f};
+const glm::vec4 kBerryRed{0.86f, 0.1f, 0.16f, 1.0f};
+const glm::vec4 kLeafGreen{0.2f, 0.65f, 0.2f, 1.0f};
+const glm::vec4 kHoneyAmber{0.95f, 0.62f, 0.08f, 1.0f};
+const glm::vec4 kLidBrown{0.55f, 0.33f, 0.12f, 1.0f};
+const glm::vec4 kCaramelBrown{0.72f, 0.42f, 0.14f, 1.0f};
+const glm::vec4 kWrapperGold{0.98f, 0.78f, 0.3f, 1.0f};
+const glm::vec4 kFruitPink{0.98f, 0.38f, 0.6f, 1.0f};
+const glm::vec4 kWrapperViolet{0.62f, 0.35f, 0.85f, 1.0f};
+const glm::vec4 kSoftCream{0.97f, 0.88f, 0.68f, 1.0f};
+const glm::vec4 kWrapperTeal{0.2f, 0.7f, 0.68f, 1.0f};
+const glm::vec4 kTrayWood{0.62f, 0.45f, 0.28f, 1.0f};
+
+// A wrapped sweet lying along x: a body `height` tall reaching `reach` to each side, with a
+// twisted wrapper end beyond each side.
+std::vector<Shape> WrappedSweet(Mesh body, glm::vec3 bodyScale, glm::vec3 bodyEuler, float height, float reach,
+                                glm::vec4 bodyColor, glm::vec4 wrapperColor) {
+    const float half = height * 0.5f;
+    std::vector<Shape> shapes;
+    shapes.push_back({std::move(body), {0, half, 0}, bodyScale, bodyColor, bodyEuler});
+    for (const float side : {-1.0f, 1.0f})
+        shapes.push_back({Mesh::Cylinder("part", 0.5f, 1.0f, 6),
+                          {side * (reach + 0.05f), half, 0},
+                          {0.1f, 0.12f, 0.16f},
+                          wrapperColor,
+                          {0, 0, 90}});
+    return shapes;
+}
+
+// A flat wooden crate with a band and a small pile in the kind's colour.
+std::vector<Shape> Tray(glm::vec4 color) {
+    return {
+        {Box(), {0, 0.1f, 0}, {1.2f, 0.2f, 0.8f}, kTrayWood},
+        {Box(), {0, 0.1f, 0.41f}, {1.0f, 0.1f, 0.02f}, color},
+        {Ball(8), {0, 0.24f, 0}, {0.9f, 0.2f, 0.55f}, color},
+    };
+}
+
+const std::vector<std::string> kNames = {
+    "Coin",
+    "SugarSack",
+    "Strawberry",
+    "HoneyJar",
+    "CaramelCandy",
+    "FruitCaramelCandy",
+    "SoftCaramelCandy",
+    "SugarTray",
+    "StrawberryTray",
+    "HoneyTray",
+    "CaramelTray",
+    "FruitCaramelTray",
+    "SoftCaramelTray",
+};
+
+[[maybe_unused]] const bool g_registered = [] {
+    ResourceMeshes::Register();
+    return true;
+}();
+
+}  // namespace resource_meshes
+
+void ResourceMeshes::Register() {
+    using namespace resource_meshes;
+    if (Mesh::Find(kNames.front())) return;
+    // A coin: a thin gold disc with a raised rim.
+    Add("Coin", {{Drum(14), {0, 0.03f, 0}, {0.5f, 0.06f, 0.5f}, kGold},
+                 {Drum(14), {0, 0.035f, 0}, {0.4f, 0.07f, 0.4f}, kGold * glm::vec4(0.9f, 0.9f, 0.9f, 1.0f)}});
+    // A sugar sack: a plump cloth block, its neck tied, a blue band across the front.
+    Add("SugarSack", {{Box(), {0, 0.2f, 0}, {0.4f, 0.4f, 0.3f}, kSackCloth},
+                      {Ball(8), {0, 0.4f, 0}, {0.38f, 0.1f, 0.28f}, kSackCloth},
+                      {Drum(8), {0, 0.47f, 0}, {0.1f, 0.06f, 0.1f}, kSugarBlue},
+                      {Ball(6), {0, 0.53f, 0}, {0.14f, 0.08f, 0.14f}, kSackCloth},
+                      {Box(), {0, 0.2f, 0.151f}, {0.3f, 0.12f, 0.01f}, kSugarBlue}});
+    // A strawberry: a red berry, wider at the top, with a green crown and stem.
+    Add("Strawberry", {{Ball(10), {0, 0.17f, 0}, {0.3f, 0.34f, 0.3f}, kBerryRed},
+                       {Ball(8), {0, 0.26f, 0}, {0.32f, 0.14f, 0.32f}, kBerryRed},
+                       {Drum(5), {0, 0.33f, 0}, {0.3f, 0.03f, 0.3f}, kLeafGreen},
+                       {Drum(5), {0, 0.37f, 0}, {0.04f, 0.08f, 0.04f}, kLeafGreen}});
+    // A honey jar: an amber glass drum with a brown lid and a pale label.
+    Add("HoneyJar", {{Drum(12), {0, 0.15f, 0}, {0.32f, 0.3f, 0.32f}, kHoneyAmber},
+                     {Drum(12), {0, 0.33f, 0}, {0.34f, 0.06f, 0.34f}, kLidBrown},
+                     {Drum(12), {0, 0.15f, 0}, {0.33f, 0.12f, 0.33f}, kSackCloth}});
+    // Caramel: a brown drum sweet in a gold wrapper.
+    Add("CaramelCandy",
+        WrappedSweet(Drum(10), {0.2f, 0.26f, 0.2f}, {0, 0, 90}, 0.2f, 0.13f, kCaramelBrown, kWrapperGold));
+    // Fruit caramel: a pink ball sweet in a violet wrapper.
+    Add("FruitCaramelCandy",
+        WrappedSweet(Ball(10), {0.24f, 0.24f, 0.24f}, {0, 0, 0}, 0.24f, 0.12f, kFruitPink, kWrapperViolet));
+    // Soft caramel: a cream chew, a flat block, in a teal wrapper.
+    Add("SoftCaramelCandy",
+        WrappedSweet(Box(), {0.26f, 0.14f, 0.2f}, {0, 0, 0}, 0.14f, 0.13f, kSoftCream, kWrapperTeal));
+
+    Add("SugarTray", Tray(kSackCloth));
+    Add("StrawberryTray", Tray(kBerryRed));
+    Add("HoneyTray", Tray(kHoneyAmber));
+    Add("CaramelTray", Tray(kCaramelBrown));
+    Add("FruitCaramelTray", Tray(kFruitPink));
+    Add("SoftCaramelTray", Tray(kSoftCream));
+}
+
+const std::vector<std::string>& ResourceMeshes::Names() { return resource_meshes::kNames; }

@@ -1,0 +1,181 @@
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/render/MeshFilter.h"
+#include "tests/resources/ResourcesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace resources_pool_test {
+
+using resources_fixture::Kind;
+using ResourcesPoolTest = resources_fixture::ResourcesTest;
+
+TEST_F(ResourcesPoolTest, ClonesAreNamedByKindAndCounterUnderThePool) {
+    ResourcesPool& pool = MakePool();
+    for (int i = 0; i < 12; ++i) ASSERT_NE(ResourcesPool::Get(Kind::Honey), nullptr);
+    Resource* thirteenth = ResourcesPool::Get(Kind::Sugar);
+    ASSERT_NE(thirteenth, nullptr);
+    EXPECT_EQ(thirteenth->Name(), "Sugar_12");
+    EXPECT_EQ(ResourcesPool::Counter(), 13);
+    EXPECT_EQ(ResourcesPool::AllResources().size(), 13u);
+    EXPECT_EQ(ResourcesPool::AllResources().back().Get(), thirteenth);
+    EXPECT_EQ(thirteenth->GetTransform().Parent(), &pool.GetObject().Find("Shelf_0")->GetTransform());
+    EXPECT_TRUE(thirteenth->GetObject().ActiveInHierarchy());
+    EXPECT_EQ(thirteenth->Type(), Kind::Sugar);
+    EXPECT_EQ(thirteenth->Data(), ResourcesPool::DataOf(Kind::Sugar));
+    EXPECT_EQ(thirteenth->GetComponentInChildren<platform::MeshFilter>()->Mesh(),
+              ResourcesPool::DataOf(Kind::Sugar)->ResourceMesh());
+}
+
+// Get hands out the first free resource in creation order, and makes one only when none is free.
+TEST_F(ResourcesPoolTest, GetTakesTheFirstFreeInCreationOrder) {
+    struct Case {
+        const char* name;
+        int created;
+        std::vector<int> freed;     // creation indices returned to the pool, in this order
+        std::vector<int> expected;  // what the next Gets return; -1 for a new resource
+    };
+    const Case cases[] = {
+        {"none free", 3, {}, {-1, -1}},
+        {"one free", 3, {1}, {1, -1}},
+        {"freed out of order", 6, {4, 0, 2}, {0, 2, 4, -1}},
+        {"past a word of the index", 130, {129, 64, 63}, {63, 64, 129, -1}},
+        {"all free", 4, {3, 2, 1, 0}, {0, 1, 2, 3, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResourcesPool::ResetState();
+        platform::World caseWorld;
+        ResourcesPool& pool = MakePool();
+        std::vector<Resource*> made;
+        for (int i = 0; i < c.created; ++i) made.push_back(ResourcesPool::Get(Kind::Sugar));
+        for (int i : c.freed) made[static_cast<std::size_t>(i)]->Destroy();
+        for (int want : c.expected) {
+            Resource* got = ResourcesPool::Get(Kind::Caramel);
+            ASSERT_NE(got, nullptr);
+            if (want >= 0) {
+                EXPECT_EQ(got, made[static_cast<std::size_t>(want)]);
+            } else {
+                EXPECT_EQ(got->Name(), fmt::format("Caramel_{}", made.size())) << "a new one";
+                made.push_back(got);
+            }
+        }
+        (void)pool;
+    }
+}
+
+// Shelves of 16 by creation order keep each free resource among few siblings.
+TEST_F(ResourcesPoolTest, FreeResourcesLieOnTheShelfOfTheirCreationIndex) {
+    ResourcesPool& pool = MakePool();
+    std::vector<Resource*> made;
+    for (int i = 0; i < 130; ++i) made.push_back(ResourcesPool::Get(Kind::Sugar));
+    for (int i : {129, 0, 16, 15}) made[static_cast<std::size_t>(i)]->Destroy();
+    for (const auto& [index, shelf] :
+         std::vector<std::pair<int, const char*>>{{0, "Shelf_0"}, {15, "Shelf_0"}, {16, "Shelf_1"}, {129, "Shelf_8"}}) {
+        const platform::Transform* parent = made[static_cast<std::size_t>(index)]->GetTransform().Parent();
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(parent->Object().Name(), shelf) << index;
+        EXPECT_EQ(parent->Parent(), &pool.GetTransform());
+    }
+    EXPECT_EQ(pool.GetObject().Find("Shelf_0")->GetTransform().ChildCount(), 16);
+    EXPECT_EQ(pool.GetObject().Find("Shelf_8")->GetTransform().ChildCount(), 2);
+}
+
+TEST_F(ResourcesPoolTest, AResourceInADeactivatedHeapIsFreeAndTheHeapForgetsIt) {
+    MakePool();
+    Heap& site = MakeHeap();
+    Resource* a = ResourcesPool::Get(Kind::Money);
+    Resource* b = ResourcesPool::Get(Kind::Money);
+    a->GoTo(site);
+    b->GoTo(site);
+    ASSERT_EQ(site.RealCount(), 2);
+    site.GetObject().SetActive(false);  // a build site switched off once built
+    int removed = 0;
+    site.Removed.Subscribe([&](Kind) { ++removed; });
+
+    Resource* again = ResourcesPool::Get(Kind::Sugar);
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(again->GetTransform().Parent(), nullptr) << "detached from the heap";
+    EXPECT_TRUE(again->GetObject().ActiveInHierarchy());
+    // The heap no longer lists what it does not hold, so it never hands it out twice.
+    EXPECT_EQ(site.RealCount(), 1);
+    EXPECT_EQ(site.GoalCount(), 1);
+    EXPECT_EQ(site.Resources(), std::vector<Resource*>{b});
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(ResourcesPool::Get(Kind::Sugar), b);
+    EXPECT_EQ(site.RealCount(), 0);
+}
+
+TEST_F(ResourcesPoolTest, ResourcesDestroyedWithTheirLevelAreNeverHandedOutAgain) {
+    MakePool();
+    auto& level = world.CreateObject("Level");
+    auto& heapObject = world.CreateObject("Tray", &level.GetTransform());
+    Heap& tray = *heapObject.AddComponent<Heap>();
+    Resource* first = ResourcesPool::Get(Kind::Caramel);
+    Resource* second = ResourcesPool::Get(Kind::Caramel);
+    first->GoTo(tray);
+    second->GoTo(tray);
+    level.SetActive(false);  // both free now
+    world.DestroyNow(level);
+    Resource* next = ResourcesPool::Get(Kind::Caramel);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Name(), "Caramel_2");
+    EXPECT_EQ(ResourcesPool::AllResources()[0].Get(), nullptr);
+}
+
+TEST_F(ResourcesPoolTest, MissingOrTwiceGivenKindsAreReported) {
+    platform::CaptureLog log;
+    EXPECT_EQ(ResourcesPool::Get(Kind::Sugar), nullptr) << "no pool yet";
+    EXPECT_TRUE(log.Contains("ResourcesPool has no ResourceData for Sugar"));
+
+    auto& object = Spawn(R"({"name": "Pool", "components": [{"type": "ResourcesPool", "fields": {
+        "_resourcePrefab": {"template": "templates/resources/Resource.json"},
+        "_datas": [{"asset": "Sugar"}, null, {"asset": "Sugar"}, {"asset": "Honey"}]}}]})");
+    EXPECT_TRUE(log.Contains("Sugar is given twice in _datas; the first is kept"));
+    EXPECT_TRUE(log.Contains("an entry of _datas names no ResourceData"));
+    EXPECT_EQ(ResourcesPool::Instance(), object.GetComponent<ResourcesPool>());
+    EXPECT_NE(ResourcesPool::Get(Kind::Honey), nullptr);
+    log.Clear();
+    EXPECT_EQ(ResourcesPool::Get(Kind::SoftCaramel), nullptr);
+    EXPECT_TRUE(log.Contains("ResourcesPool has no ResourceData for SoftCaramel"));
+}
+
+TEST_F(ResourcesPoolTest, ANewGameSceneBringsItsOwnPoolAndData) {
+    {
+        platform::World first;
+        MakePool();
+        ASSERT_NE(ResourcesPool::Get(Kind::Sugar), nullptr);
+    }
+    // The class-wide list still holds the first scene's resources, gone now.
+    auto& object = Spawn(R"({"name": "Pool", "components": [{"type": "ResourcesPool", "fields": {
+        "_resourcePrefab": {"template": "templates/resources/Resource.json"}, "_datas": [{"asset": "Honey"}]}}]})");
+    EXPECT_EQ(ResourcesPool::Instance(), object.GetComponent<ResourcesPool>());
+    EXPECT_EQ(ResourcesPool::DataOf(Kind::Sugar), nullptr) << "the new pool's data only";
+    Resource* r = ResourcesPool::Get(Kind::Honey);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Name(), "Honey_1");
+    EXPECT_EQ(&r->GetObject().GetWorld(), &world);
+}
+
+TEST_F(ResourcesPoolTest, ShippedKindsHaveDistinctModelsAndTrays) {
+    MakePool();
+    std::vector<const platform::Mesh*> meshes;
+    for (int k = 0; k <= static_cast<int>(Kind::SoftCaramel); ++k) {
+        const ResourceData* data = ResourcesPool::DataOf(static_cast<Kind>(k));
+        ASSERT_NE(data, nullptr) << k;
+        EXPECT_EQ(static_cast<int>(data->Type()), k);
+        ASSERT_NE(data->ResourceMesh(), nullptr) << k;
+        EXPECT_GT(data->ResourceMesh()->Bounds().Size().y, 0.0f);
+        EXPECT_NEAR(data->ResourceMesh()->Bounds().min.y, 0.0f, 1e-5f) << "stands on its origin";
+        EXPECT_FALSE(data->ResourceIcon().empty());
+        EXPECT_GT(data->Cost(), 0);
+        EXPECT_EQ(data->TrayMesh() == nullptr, k == 0) << "every good but money has a tray";
+        for (const platform::Mesh* other : meshes) EXPECT_NE(other, data->ResourceMesh());
+        meshes.push_back(data->ResourceMesh());
+    }
+}
+
+}  // namespace resources_pool_test
