@@ -7,3 +7,6 @@ CANDY_ENUM_NAMES(Enums::ResourceType, {"Money", Enums::ResourceType::Money}, {"S
                  {"Caramel", Enums::ResourceType::Caramel}, {"FruitCaramel", Enums::ResourceType::FruitCaramel},
                  {"SoftCaramel", Enums::ResourceType::SoftCaramel})
 CANDY_ENUM_NAMES(Enums::Axis, {"X", Enums::Axis::X}, {"Y", Enums::Axis::Y}, {"Z", Enums::Axis::Z})
+CANDY_ENUM_NAMES(Enums::ResourceFieldType, {"Sugarcane", Enums::ResourceFieldType::Sugarcane},
+                 {"StrawberryBush", Enums::ResourceFieldType::StrawberryBush},
+                 {"Apiary", Enums::ResourceFieldType::Apiary})

@@ -8,6 +8,9 @@ public:
     /// Kinds of carried goods; Money is what a build site is paid with.
     enum class ResourceType { Money = 0, Sugar, Strawberry, Honey, Caramel, FruitCaramel, SoftCaramel };
 
+    /// Kinds of field raw goods grow in; descriptive only.
+    enum class ResourceFieldType { Sugarcane = 0, StrawberryBush, Apiary };
+
     /// Outcomes an ad-network adapter reports.
     enum class AdsResult { None = 0, Success, NotAvailable, Start, Fail, Watched, Canceled, Clicked };
 

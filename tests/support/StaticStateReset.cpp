@@ -15,6 +15,7 @@
 #include "services/analytics/MyAnalyticsManager.h"
 #include "services/publishers/MySevrel.h"
 #include "services/settings/MyBuildSettings.h"
+#include "stations/Area.h"
 
 namespace testsupport {
 
@@ -55,6 +56,7 @@ void StaticStateReset::ResetAll() {
     Quillmoor::Scripts::Publishers::MySevrel::SetSink({});
     platform::PublisherSdk::ResetState();
     ResourcesPool::ResetState();
+    Area::OnHeroUpgrade.Clear();
 }
 
 StaticStateReset* StaticStateReset::Registered() { return g_staticStateReset; }

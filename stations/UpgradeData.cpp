@@ -1,0 +1,3 @@
+#include "stations/UpgradeData.h"
+
+CANDY_DATA_ASSET(UpgradeData)
