@@ -2,7 +2,9 @@
 
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
+#include "app/LevelTools.h"
 #include "app/PrefsCommand.h"
+#include "platform/content/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceFiles.h"
 #include "platform/device/Prefs.h"
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> prefsWords;
     CLI::App* prefs = AddPrefsSubcommand(app, prefsWords);
+    std::vector<std::string> toolsWords;
+    CLI::App* tools = AddToolsSubcommand(app, toolsWords);
 
     try {
         app.parse(argc, argv);
@@ -121,6 +125,10 @@ int main(int argc, char** argv) {
     }
 
     if (prefs->parsed()) return RunPrefs(dataDir, prefsWords);
+    if (tools->parsed()) {
+        if (given("--assets")) platform::Assets::SetRoot(assetsDir);
+        return RunToolsCommand(toolsWords, std::cout, std::cerr);
+    }
 
     options.dataDir = dataDir;
     options.assetsDir = assetsDir;

@@ -31,10 +31,9 @@ public:
     /// Called once by the main controller when the level has loaded.
     void StartGameProcess();
 
-    static void Describe(platform::TypeBuilder<Level>& t) { t.Field("_clientCollider", &Level::_clientCollider); }
+    static void Describe(platform::TypeBuilder<Level>& t);
 
     platform::Ref<CommonTrigger> _clientCollider;
-    /// The unlock plan and the machine list; authored once buildable objects exist in levels.
     Upgrade _upgrade;
     std::vector<platform::Ref<Machine>> _allMachines;
     /// Products of the machines built so far, each once, in order of first build.

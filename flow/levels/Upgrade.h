@@ -9,4 +9,6 @@
 struct Upgrade {
     std::vector<platform::Ref<UpgradeableObject>> UpgradeOnStart;
     std::vector<UpgradeItem> UpgradeItems;
+
+    static void Describe(platform::TypeBuilder<Upgrade>& t);
 };

@@ -1,0 +1,76 @@
+#include "flow/levels/Level.h"
+#include "platform/device/Prefs.h"
+#include "stations/Area.h"
+#include "stations/UpgradeableObject.h"
+#include "tests/resources/ResourcesFixture.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace level_test {
+
+using namespace resources_fixture;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// A buildable object with a model and a build site, as a child entry of a level.
+std::string Buildable(const std::string& key, int id) {
+    return fmt::format(R"({{"name": "{0}", "id": "{0}", "components": [{{"type": "UpgradeableObject", "fields": {{
+        "_objectID": {1}, "_buildCost": 1, "_buildDuration": 0.25,
+        "_modelTransform": {{"ref": "{0}_model"}}, "_buildArea": {{"ref": "{0}_site"}}}}}}],
+      "children": [{{"name": "Model", "id": "{0}_model"}},
+                   {{"name": "Site", "components": [{{"type": "Area", "id": "{0}_site",
+                       "fields": {{"_heap": {{"ref": "{0}_heap"}}}}}}],
+                     "children": [{{"name": "Heap", "components": [{{"type": "Heap", "id": "{0}_heap"}}]}}]}}]}})",
+                       key, id);
+}
+
+struct LevelTest : ResourcesTest {
+    Level* level = nullptr;
+
+    // A is a start object; B waits for A; C waits for D, which was built in an earlier run; an
+    // item without dependents changes nothing.
+    void MakeLevel() {
+        platform::Prefs::Current().SetInt("DataValue Object_4", 1);
+        auto& root =
+            Spawn(fmt::format(R"({{"name": "Level", "components": [{{"type": "Level", "fields": {{"_upgrade": {{
+            "UpgradeOnStart": [{{"ref": "A"}}, {{"ref": "D"}}],
+            "UpgradeItems": [
+              {{"MainObject": {{"ref": "A"}}, "DependentObjects": [{{"ref": "B"}}]}},
+              {{"MainObject": {{"ref": "D"}}, "DependentObjects": [{{"ref": "C"}}]}},
+              {{"MainObject": {{"ref": "C"}}, "DependentObjects": []}}]}}}}}}],
+          "children": [{}, {}, {}, {}]}})",
+                              Buildable("A", 1), Buildable("B", 2), Buildable("C", 3), Buildable("D", 4)));
+        level = root.GetComponent<Level>();
+    }
+    UpgradeableObject& Object(const char* name) const {
+        return *level->GetObject().Find(name)->GetComponent<UpgradeableObject>();
+    }
+    bool SiteShown(const char* name) const { return Object(name).BuildArea()->GetObject().ActiveSelf(); }
+};
+
+TEST_F(LevelTest, StartShowsTheStartObjectsAndKeepsDependentSitesShutUntilTheirObjectIsBuilt) {
+    MakeLevel();
+    EXPECT_FALSE(level->LevelStarted());
+    // Whatever hid it since its creation, a start object shows its site again at the start.
+    Object("A").BuildArea()->Deactivate();
+
+    level->StartGameProcess();
+    EXPECT_TRUE(level->LevelStarted());
+    EXPECT_TRUE(SiteShown("A"));
+    EXPECT_FALSE(SiteShown("B"));
+    EXPECT_TRUE(SiteShown("C"));  // D was built before this run
+    EXPECT_TRUE(Object("D").ModelObject()->ActiveSelf());
+    EXPECT_EQ(Object("B").DependentObject.Get(), &Object("A"));
+    EXPECT_EQ(Object("B").DependentLevelToOpen, 1);
+
+    Object("A").Build(false);
+    world.Tick(kDt);
+    EXPECT_FALSE(SiteShown("B"));  // opens when the pop-in ends
+    for (int frame = 0; frame < 30; ++frame) world.Tick(kDt);
+    EXPECT_TRUE(SiteShown("B"));
+}
+
+}  // namespace level_test
