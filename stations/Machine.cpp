@@ -31,17 +31,32 @@ void Machine::Describe(platform::TypeBuilder<Machine>& t) {
 
 bool Machine::CreateStep() {
     if (!UpgradeableObject::CreateStep()) return false;
+    CheckLevelData();
     if (platform::Animator* animator = _animator.Get()) {
         animator->SetFloat(Speed, 0.0f);
         animator->SetFloat(OpenSpeed, 0.0f);
     }
     for (const platform::Ref<Heap>& inbox : _inboxHeapData)
-        if (Heap* heap = inbox.Get()) Listen(heap->Added, [this](Enums::ResourceType type) { ProcessInboxHeapAdded(type); });
+        if (Heap* heap = inbox.Get())
+            Listen(heap->Added, [this](Enums::ResourceType type) { ProcessInboxHeapAdded(type); });
     if (Heap* result = _resultHeap.Get()) {
         Listen(result->Added, [this](Enums::ResourceType type) { ProcessResultHeapAdded(type); });
         Listen(result->Removed, [this](Enums::ResourceType type) { ProcessResultHeapRemoved(type); });
     }
     return true;
+}
+
+void Machine::CheckLevelData() const {
+    if (_inboxHeapData.empty())
+        platform::Log::Errorf("Machine '{}': _inboxHeapData is empty; it never converts", GetObject().Path());
+    for (std::size_t i = 0; i < _inboxHeapData.size(); ++i)
+        if (!_inboxHeapData[i])
+            platform::Log::Errorf("Machine '{}': _inboxHeapData[{}] names no heap", GetObject().Path(), i);
+    if (!_resultHeap)
+        platform::Log::Errorf("Machine '{}': _resultHeap names no heap; it never converts", GetObject().Path());
+    else if (!ResultResource())
+        platform::Log::Errorf("Machine '{}': its result heap has no _preferredResource; it never converts",
+                              GetObject().Path());
 }
 
 const ResourceData* Machine::ResultResource() const {
@@ -56,7 +71,7 @@ platform::Transform& Machine::Point(const platform::Ref<platform::SceneObject>& 
 
 void Machine::ProcessInboxHeapAdded(Enums::ResourceType /*type*/) {
     const Heap* result = _resultHeap.Get();
-    if (result && result->RealCount() < result->MaxCount()) TryEnterResource();
+    if (_resourcesIn == 0 && result && result->RealCount() < result->MaxCount()) TryEnterResource();
 }
 
 void Machine::ProcessResultHeapAdded(Enums::ResourceType /*type*/) {
@@ -74,6 +89,7 @@ void Machine::ProcessResultHeapRemoved(Enums::ResourceType /*type*/) {
 void Machine::TryEnterResource() { StartRoutine(TryEnterResourceCor()); }
 
 platform::Routine Machine::TryEnterResourceCor() {
+    if (!ResultResource()) co_return;  // nothing to make: the ingredients stay where they are
     for (const platform::Ref<Heap>& inbox : _inboxHeapData) {
         const Heap* heap = inbox.Get();
         if (!heap || heap->RealCount() == 0) co_return;  // flights still on their way do not count
@@ -124,13 +140,17 @@ void Machine::ProcessMiddleHeapAdded(Resource& resource, bool last) {
 }
 
 void Machine::ReleaseProduct() {
-    if (const ResourceData* product = ResultResource()) {
-        if (Resource* resource = ResourcesPool::Get(product->Type())) DoResourceExitMove(*resource);
+    const ResourceData* product = ResultResource();
+    Resource* resource = product ? ResourcesPool::Get(product->Type()) : nullptr;
+    if (resource) {
+        DoResourceExitMove(*resource);
     } else {
-        platform::Log::Warningf("Machine {}: its result heap names no product", Name());
+        // Nothing will land for this batch: it no longer counts.
+        _resourcesIn -= 1;
     }
+    // The product just released already counts in _resourcesIn.
     const Heap* result = _resultHeap.Get();
-    if (result && result->RealCount() < result->MaxCount()) TryEnterResource();
+    if (result && _resourcesIn + result->RealCount() < result->MaxCount()) TryEnterResource();
 }
 
 void Machine::DoResourceExitMove(Resource& resource) {

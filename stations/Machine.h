@@ -94,6 +94,8 @@ private:
     /// The product leaves: one from the pool onto the exit belt; a new batch starts when the
     /// products under way and those landed leave room.
     void ReleaseProduct();
+    /// Logs what level data left out that the machine cannot work without.
+    void CheckLevelData() const;
     /// The point's transform; the machine's own when level data gives none.
     platform::Transform& Point(const platform::Ref<platform::SceneObject>& point) const;
 

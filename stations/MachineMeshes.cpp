@@ -117,8 +117,7 @@ std::vector<Shape> Belt() {
     };
 }
 
-const std::vector<std::string> kNames = {"CaramelMachine", "FruitCaramelMachine", "SoftCaramelMachine",
-                                         "MachineBelt"};
+const std::vector<std::string> kNames = {"CaramelMachine", "FruitCaramelMachine", "SoftCaramelMachine", "MachineBelt"};
 
 [[maybe_unused]] const bool g_registered = [] {
     MachineMeshes::Register();

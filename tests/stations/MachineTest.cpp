@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/device/Prefs.h"
 #include "platform/render/Animator.h"
 #include "platform/render/MeshFilter.h"
 #include "resources/Heap.h"
@@ -25,6 +26,7 @@ namespace machine_test {
 
 using namespace resources_fixture;
 using platform::Animator;
+using platform::Prefs;
 using platform::Ref;
 using platform::Time;
 
@@ -38,6 +40,7 @@ struct MachineSpec {
     int resultMax = 5;
     bool animator = true;
     int level = 1;
+    bool withId = true;  // false: ID 0
 };
 
 struct MachineTest : ResourcesTest {
@@ -73,7 +76,7 @@ struct MachineTest : ResourcesTest {
               {{"name": "ExitEnd", "id": "xe", "position": [2, 0.5, 0]}},
               {{"name": "Result", "position": [3, 0, 0], "components": [{{"type": "Heap", "id": "out",
                   "fields": {{"_maxCount": {5}, "_preferredResource": {{"asset": "Caramel"}}}}}}]}}{6}]}})",
-            nextId++, spec.level, inboxRefs, animatorRef, animator, spec.resultMax, inboxes));
+            spec.withId ? nextId++ : 0, spec.level, inboxRefs, animatorRef, animator, spec.resultMax, inboxes));
         return *root.GetComponent<Machine>();
     }
 
@@ -291,7 +294,9 @@ TEST_F(MachineTest, EveryConversionFiresWorkAndSetsSpeedToTheLevel) {
 }
 
 TEST_F(MachineTest, EmptyInputListCountsABatchAndNeverConverts) {
+    platform::CaptureLog log;
     Machine& m = MakeMachine({.inputs = 0, .resultMax = 3});
+    EXPECT_EQ(log.Count("Machine 'Machine1': _inboxHeapData is empty; it never converts"), 1);
     m.TryEnterResource();
     EXPECT_EQ(m.ResourcesIn(), 1);
     Run(10.0);
@@ -315,6 +320,7 @@ TEST_F(MachineTest, DestroyedMidBatchLeavesNothingHangingAndTouchesNothingFreed)
 }
 
 TEST_F(MachineTest, ApplyPutsTheCostOnTheBuildSite) {
+    platform::CaptureLog log;  // a machine of a site only: no heaps
     auto& root = Spawn(R"({"name": "Machine", "components": [{"type": "Machine", "fields": {
         "_objectID": 9, "_buildCost": 40, "_buildArea": {"ref": "area"}}}],
       "children": [{"name": "Site", "components": [{"type": "Area", "id": "area", "fields": {"_heap": {"ref": "h"}}}],
@@ -328,6 +334,96 @@ TEST_F(MachineTest, ApplyPutsTheCostOnTheBuildSite) {
     EXPECT_EQ(area->BuildCost(), 40);
 }
 
+TEST_F(MachineTest, MachineWithoutIdLogsTheErrorAndListensToNoHeap) {
+    platform::CaptureLog log;
+    Machine& m = MakeMachine({.inputs = 1, .resultMax = 5, .withId = false});
+    EXPECT_EQ(log.Count(UpgradeableObject::kMissingIdMessage), 1);
+    EXPECT_EQ(m.GetAnimator()->GetFloat(Machine::Speed), 1.0f);  // as authored: the step stopped early
+    Feed(Inbox(m, 0), Kind::Sugar);
+    Run(1.0);
+    EXPECT_EQ(Inbox(m, 0).RealCount(), 1);
+    EXPECT_EQ(m.ResourcesIn(), 0);
+}
+
+TEST_F(MachineTest, LevelDataItCannotWorkWithoutIsNamedAndNothingIsTaken) {
+    struct Case {
+        const char* inboxes;
+        const char* result;
+        const char* resultFields;
+        const char* message;
+    };
+    const char* kCaramel = R"({"_preferredResource": {"asset": "Caramel"}})";
+    const Case cases[] = {
+        {R"([{"ref": "in"}])", "null", kCaramel, "Machine 'Broken': _resultHeap names no heap; it never converts"},
+        {R"([{"ref": "in"}])", R"({"ref": "out"})", "{}",
+         "Machine 'Broken': its result heap has no _preferredResource; it never converts"},
+        {R"([{"ref": "in"}, null])", R"({"ref": "out"})", kCaramel,
+         "Machine 'Broken': _inboxHeapData[1] names no heap"},
+    };
+    for (const Case& c : cases) {
+        platform::CaptureLog log;
+        auto& root = Spawn(fmt::format(R"({{"name": "Broken", "components": [{{"type": "Machine", "fields": {{
+              "_objectID": 50, "_inboxHeapData": {}, "_resultHeap": {}}}}}],
+            "children": [
+              {{"name": "In", "components": [{{"type": "Heap", "id": "in", "fields": {{"_fillable": true}}}}]}},
+              {{"name": "Out", "components": [{{"type": "Heap", "id": "out", "fields": {}}}]}}]}})",
+                                       c.inboxes, c.result, c.resultFields));
+        auto* m = root.GetComponent<Machine>();
+        EXPECT_EQ(log.Count(c.message), 1) << c.message;
+        Heap& in = *m->InboxHeapData()[0].Get();
+        Feed(in, Kind::Sugar);
+        m->TryEnterResource();
+        Run(6.0);
+        EXPECT_EQ(in.RealCount(), 1) << c.message;  // the ingredient stays
+        EXPECT_EQ(m->ResourcesIn(), 0) << c.message;
+        EXPECT_EQ(log.CountContaining("Machine 'Broken'"), 1) << c.message;
+        world.DestroyNow(root);
+    }
+}
+
+// A shipped machine nested in a level as levels place it (ID and position set): its level is
+// saved under its ID, the level root hears of the build and reads the product, and the next load
+// of the level comes up built and working.
+TEST_F(MachineTest, NestedShippedMachineKeepsItsSavedLevelAcrossLoads) {
+    const std::string level =
+        R"({"name": "Level", "children": [{"template": "templates/stations/SoftCaramelMachine.json",
+        "name": "Soft", "position": [5, 0, -2], "components": [{"type": "Machine", "fields": {"_objectID": 42}}]}]})";
+    platform::SceneObject* root = nullptr;
+    const auto load = [&] {
+        root = &Spawn(level);
+        return root->GetComponentInChildren<Machine>();
+    };
+    const std::string key = "DataValue Object_42";
+    Machine* m = load();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetObject().Name(), "Soft");
+    EXPECT_EQ(m->GetTransform().Position(), glm::vec3(5.0f, 0.0f, -2.0f));
+    EXPECT_EQ(m->ObjectID(), 42);
+    EXPECT_EQ(Prefs::Current().GetInt(key, -1), 0);
+    EXPECT_FALSE(m->ModelObject()->ActiveSelf());
+    EXPECT_TRUE(m->BuildArea()->GetObject().ActiveSelf());
+
+    const ResourceData* recorded = nullptr;
+    m->OnUpgrade.Subscribe([&] { recorded = m->ResultResource(); });
+    m->Build();
+    EXPECT_EQ(Prefs::Current().GetInt(key, -1), 1);
+    EXPECT_EQ(recorded, nullptr);  // after the pop-in
+    Run(m->BuildDuration() + 0.1);
+    EXPECT_EQ(recorded, platform::Assets::Get<ResourceData>("SoftCaramel"));
+
+    world.DestroyNow(*root);
+    m = load();
+    EXPECT_EQ(m->CurrentLevel(), 1);
+    EXPECT_TRUE(m->ModelObject()->ActiveSelf());
+    EXPECT_FALSE(m->BuildArea()->GetObject().ActiveSelf());
+    TickWith(kDt, [&] {
+        ResourcesPool::Get(Kind::Sugar)->GoTo(*m->InboxHeapData()[0].Get());
+        ResourcesPool::Get(Kind::Honey)->GoTo(*m->InboxHeapData()[1].Get());
+    });
+    ASSERT_TRUE(RunUntil([&] { return m->ResultHeap()->RealCount() == 1; }));
+    EXPECT_EQ(m->ResultHeap()->Resources()[0]->Type(), Kind::SoftCaramel);
+}
+
 // The shipped machines: their model, controller, heaps and site, and one conversion each.
 TEST_F(MachineTest, ShippedMachinesConvertTheirIngredients) {
     struct Case {
@@ -338,9 +434,13 @@ TEST_F(MachineTest, ShippedMachinesConvertTheirIngredients) {
     };
     const Case cases[] = {
         {"templates/stations/Machine.json", "CaramelMachine", {Kind::Sugar}, Kind::Caramel},
-        {"templates/stations/FruitCaramelMachine.json", "FruitCaramelMachine", {Kind::Sugar, Kind::Strawberry},
+        {"templates/stations/FruitCaramelMachine.json",
+         "FruitCaramelMachine",
+         {Kind::Sugar, Kind::Strawberry},
          Kind::FruitCaramel},
-        {"templates/stations/SoftCaramelMachine.json", "SoftCaramelMachine", {Kind::Sugar, Kind::Honey},
+        {"templates/stations/SoftCaramelMachine.json",
+         "SoftCaramelMachine",
+         {Kind::Sugar, Kind::Honey},
          Kind::SoftCaramel},
     };
     for (const Case& c : cases) {
