@@ -11,6 +11,7 @@
 #include "stations/Area.h"
 #include "stations/Machine.h"
 #include "stations/MachineMeshes.h"
+#include "stations/UpgradeBubble.h"
 #include "tests/resources/ResourcesFixture.h"
 
 #include <fmt/format.h>
@@ -35,7 +36,7 @@ constexpr Kind kInputKinds[] = {Kind::Sugar, Kind::Honey};
 
 int Frames(double seconds) { return static_cast<int>(std::lround(seconds * 60.0)); }
 
-struct MachineSpec {
+struct MachineSetup {
     int inputs = 2;
     int resultMax = 5;
     bool animator = true;
@@ -48,20 +49,20 @@ struct MachineTest : ResourcesTest {
     int nextId = 1;
 
     /// A machine taking Sugar (and Honey) into Caramel, its belts along x, no build site.
-    Machine& MakeMachine(const MachineSpec& spec = {}) {
+    Machine& MakeMachine(const MachineSetup& setup = {}) {
         std::string inboxRefs, inboxes;
-        for (int i = 0; i < spec.inputs; ++i) {
+        for (int i = 0; i < setup.inputs; ++i) {
             inboxRefs += fmt::format(R"({}{{"ref": "in{}"}})", i ? ", " : "", i);
             inboxes += fmt::format(R"(, {{"name": "Inbox{0}", "position": [-3, 0, {1}], "components": [{{"type": "Heap",
                 "id": "in{0}", "fields": {{"_fillable": true, "_preferredResource": {{"asset": "{2}"}}}}}}]}})",
                                    i, i, i ? "Honey" : "Sugar");
         }
-        const std::string animatorRef = spec.animator ? R"({"ref": "anim"})" : "null";
-        const std::string animator = spec.animator ? R"(, "components": [{"type": "Animator", "id": "anim", "fields": {
+        const std::string animatorRef = setup.animator ? R"({"ref": "anim"})" : "null";
+        const std::string animator = setup.animator ? R"(, "components": [{"type": "Animator", "id": "anim", "fields": {
               "_states": [{"name": "idle"}],
               "_parameters": [{"name": "Speed", "defaultValue": 1}, {"name": "OpenSpeed", "defaultValue": 1},
                               {"name": "Work", "type": "Trigger"}]}}])"
-                                                   : "";
+                                                    : "";
         auto& root = Spawn(fmt::format(
             R"({{"name": "Machine{0}", "components": [{{"type": "Machine", "fields": {{
               "_objectID": {0}, "_currentLevel": {1}, "_modelTransform": {{"ref": "model"}},
@@ -76,7 +77,7 @@ struct MachineTest : ResourcesTest {
               {{"name": "ExitEnd", "id": "xe", "position": [2, 0.5, 0]}},
               {{"name": "Result", "position": [3, 0, 0], "components": [{{"type": "Heap", "id": "out",
                   "fields": {{"_maxCount": {5}, "_preferredResource": {{"asset": "Caramel"}}}}}}]}}{6}]}})",
-            spec.withId ? nextId++ : 0, spec.level, inboxRefs, animatorRef, animator, spec.resultMax, inboxes));
+            setup.withId ? nextId++ : 0, setup.level, inboxRefs, animatorRef, animator, setup.resultMax, inboxes));
         return *root.GetComponent<Machine>();
     }
 
@@ -247,7 +248,7 @@ TEST_F(MachineTest, EachBatchTakesOneOfEachIngredientAndYieldsOneProduct) {
     EXPECT_EQ(m.ResourcesIn(), 0);
 }
 
-// Not in the batch-start table, but needed: an ingredient that lands while the product rides out
+// Not one of the three usual batch starts, but needed: an ingredient that lands while the product rides out
 // finds a batch under way; the product's landing then starts it instead of leaving it waiting.
 TEST_F(MachineTest, IngredientLandingWhileTheProductRidesOutIsTakenWhenItLands) {
     Machine& m = MakeMachine({.inputs = 1, .resultMax = 5});
@@ -452,6 +453,7 @@ TEST_F(MachineTest, ShippedMachinesConvertTheirIngredients) {
         ASSERT_NE(m->BuildArea(), nullptr) << c.file;
         EXPECT_TRUE(m->BuildArea()->GetObject().ActiveSelf()) << c.file;
         EXPECT_EQ(m->BuildArea()->GetHeap()->MaxCount(), m->BuildCost()) << c.file;
+        EXPECT_EQ(m->BuildArea()->Bubble()->TextWidget()->GetText(), std::to_string(m->BuildCost())) << c.file;
         EXPECT_EQ(m->ModelObject()->GetComponent<platform::MeshFilter>()->Mesh()->Name(), c.mesh) << c.file;
         Animator* a = m->GetAnimator();
         ASSERT_NE(a, nullptr) << c.file;
