@@ -1,0 +1,138 @@
+#include "stations/MachineMeshes.h"
+
+#include "platform/render/Mesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace machine_meshes {
+
+using platform::Mesh;
+
+struct Shape {
+    Mesh mesh;
+    glm::vec3 position{0.0f};
+    glm::vec3 scale{1.0f};
+    glm::vec4 color{1.0f};
+    glm::vec3 eulerDegrees{0.0f};  // about z, then x, then y
+};
+
+glm::mat4 Place(const Shape& s) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), s.position);
+    m = glm::rotate(m, glm::radians(s.eulerDegrees.y), glm::vec3(0, 1, 0));
+    m = glm::rotate(m, glm::radians(s.eulerDegrees.x), glm::vec3(1, 0, 0));
+    m = glm::rotate(m, glm::radians(s.eulerDegrees.z), glm::vec3(0, 0, 1));
+    return glm::scale(m, s.scale);
+}
+
+void Add(const char* name, const std::vector<Shape>& shapes) {
+    std::vector<Mesh::Part> parts;
+    parts.reserve(shapes.size());
+    for (const Shape& s : shapes) parts.push_back({&s.mesh, Place(s), s.color});
+    Mesh::Register(Mesh::Combine(name, parts));
+}
+
+Mesh Box() { return Mesh::Box("part", glm::vec3(1.0f)); }
+Mesh Ball(int segments = 12) { return Mesh::Sphere("part", 0.5f, segments, segments / 2); }
+// Radius 0.5, height 1, axis y.
+Mesh Drum(int segments = 16) { return Mesh::Cylinder("part", 0.5f, 1.0f, segments); }
+
+const glm::vec4 kSteel{0.55f, 0.58f, 0.62f, 1.0f};
+const glm::vec4 kDarkSteel{0.3f, 0.32f, 0.35f, 1.0f};
+const glm::vec4 kRubber{0.16f, 0.16f, 0.18f, 1.0f};
+const glm::vec4 kStoveBrown{0.45f, 0.27f, 0.12f, 1.0f};
+const glm::vec4 kCopper{0.85f, 0.5f, 0.25f, 1.0f};
+const glm::vec4 kCaramelGold{0.98f, 0.78f, 0.3f, 1.0f};
+const glm::vec4 kTankPink{0.98f, 0.5f, 0.66f, 1.0f};
+const glm::vec4 kDomeViolet{0.62f, 0.35f, 0.85f, 1.0f};
+const glm::vec4 kBerryRed{0.86f, 0.1f, 0.16f, 1.0f};
+const glm::vec4 kLeafGreen{0.2f, 0.65f, 0.2f, 1.0f};
+const glm::vec4 kPressTeal{0.2f, 0.7f, 0.68f, 1.0f};
+const glm::vec4 kCream{0.97f, 0.88f, 0.68f, 1.0f};
+
+// The intake and outlet mouths every machine has at half height on its -x and +x sides.
+void Mouths(std::vector<Shape>& shapes, float height) {
+    for (const float side : {-1.0f, 1.0f})
+        shapes.push_back({Box(), {side * 0.95f, height, 0}, {0.2f, 0.4f, 0.6f}, kDarkSteel});
+}
+
+std::vector<Shape> CaramelMachine() {
+    std::vector<Shape> shapes = {
+        // A squat brown stove with a steel top plate.
+        {Box(), {0, 0.45f, 0}, {1.8f, 0.9f, 1.6f}, kStoveBrown},
+        {Box(), {0, 0.93f, 0}, {1.9f, 0.06f, 1.7f}, kSteel},
+        // The copper kettle on it, a gold pool of caramel inside the rim.
+        {Drum(), {0, 1.35f, 0}, {1.3f, 0.8f, 1.3f}, kCopper},
+        {Drum(), {0, 1.76f, 0}, {1.1f, 0.04f, 1.1f}, kCaramelGold},
+        // The stirring arm and the chimney at the back.
+        {Drum(8), {0, 2.0f, 0}, {0.1f, 0.6f, 0.1f}, kSteel},
+        {Drum(10), {0.55f, 1.6f, -0.6f}, {0.25f, 1.4f, 0.25f}, kDarkSteel},
+    };
+    Mouths(shapes, 0.55f);
+    return shapes;
+}
+
+std::vector<Shape> FruitCaramelMachine() {
+    std::vector<Shape> shapes = {
+        // A steel plinth under a tall round pink tank with a violet dome.
+        {Box(), {0, 0.15f, 0}, {1.8f, 0.3f, 1.8f}, kDarkSteel},
+        {Drum(), {0, 1.15f, 0}, {1.5f, 1.7f, 1.5f}, kTankPink},
+        {Ball(), {0, 2.0f, 0}, {1.5f, 0.8f, 1.5f}, kDomeViolet},
+        // A strawberry crowning the dome.
+        {Ball(10), {0, 2.5f, 0}, {0.4f, 0.45f, 0.4f}, kBerryRed},
+        {Drum(6), {0, 2.73f, 0}, {0.35f, 0.05f, 0.35f}, kLeafGreen},
+        // Two steel hoops round the tank.
+        {Drum(), {0, 0.7f, 0}, {1.56f, 0.08f, 1.56f}, kSteel},
+        {Drum(), {0, 1.6f, 0}, {1.56f, 0.08f, 1.56f}, kSteel},
+    };
+    Mouths(shapes, 0.55f);
+    return shapes;
+}
+
+std::vector<Shape> SoftCaramelMachine() {
+    std::vector<Shape> shapes = {
+        // A long low teal press.
+        {Box(), {0, 0.4f, 0}, {1.9f, 0.8f, 1.4f}, kPressTeal},
+        // Two cream rollers lying along z on top, a steel frame between them.
+        {Drum(), {-0.4f, 1.05f, 0}, {0.5f, 1.2f, 0.5f}, kCream, {90, 0, 0}},
+        {Drum(), {0.4f, 1.05f, 0}, {0.5f, 1.2f, 0.5f}, kCream, {90, 0, 0}},
+        {Box(), {0, 1.05f, 0.65f}, {1.4f, 0.5f, 0.08f}, kSteel},
+        {Box(), {0, 1.05f, -0.65f}, {1.4f, 0.5f, 0.08f}, kSteel},
+        // The hopper above the rollers, wider at the top.
+        {Box(), {0, 1.55f, 0}, {0.6f, 0.3f, 0.9f}, kPressTeal},
+        {Box(), {0, 1.8f, 0}, {0.9f, 0.2f, 1.2f}, kPressTeal},
+    };
+    Mouths(shapes, 0.55f);
+    return shapes;
+}
+
+std::vector<Shape> Belt() {
+    return {
+        // The rubber band on a steel bed, rails along both sides, two pairs of legs.
+        {Box(), {0, 0.49f, 0}, {1.0f, 0.08f, 0.5f}, kSteel},
+        {Box(), {0, 0.54f, 0}, {1.0f, 0.02f, 0.44f}, kRubber},
+        {Box(), {0, 0.55f, 0.25f}, {1.0f, 0.04f, 0.04f}, kDarkSteel},
+        {Box(), {0, 0.55f, -0.25f}, {1.0f, 0.04f, 0.04f}, kDarkSteel},
+        {Box(), {-0.4f, 0.225f, 0}, {0.06f, 0.45f, 0.4f}, kDarkSteel},
+        {Box(), {0.4f, 0.225f, 0}, {0.06f, 0.45f, 0.4f}, kDarkSteel},
+    };
+}
+
+const std::vector<std::string> kNames = {"CaramelMachine", "FruitCaramelMachine", "SoftCaramelMachine", "MachineBelt"};
+
+[[maybe_unused]] const bool g_registered = [] {
+    MachineMeshes::Register();
+    return true;
+}();
+
+}  // namespace machine_meshes
+
+void MachineMeshes::Register() {
+    using namespace machine_meshes;
+    if (Mesh::Find(kNames.front())) return;
+    Add("CaramelMachine", CaramelMachine());
+    Add("FruitCaramelMachine", FruitCaramelMachine());
+    Add("SoftCaramelMachine", SoftCaramelMachine());
+    Add("MachineBelt", Belt());
+}
+
+const std::vector<std::string>& MachineMeshes::Names() { return machine_meshes::kNames; }
