@@ -10,6 +10,8 @@
 #include "stations/UpgradeableObject.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <string>
 
 CANDY_COMPONENT(FactoryProvider)
@@ -88,18 +90,41 @@ std::vector<CashBox*> FactoryProvider::GetActiveCashBoxes() {
 
 CashBox* FactoryProvider::GetRandomCashBox() { return WowTools::GetRandomElement(GetActiveCashBoxes()); }
 
-void FactoryProvider::CheckObjectID() {
-    const std::vector<UpgradeableObject*> objects = GetObject().GetComponentsInChildren<UpgradeableObject>(true);
-    for (UpgradeableObject* object : objects) {
-        if (object->ObjectID() != 0) continue;
-        int highest = 0;
-        for (const UpgradeableObject* other : objects) highest = std::max(highest, other->ObjectID());
-        object->SetObjectID(highest + 1);
-        platform::Log::Info(kSetObjectIdPrefix + std::to_string(highest + 1));
-    }
+std::vector<UpgradeableObject*> FactoryProvider::ObjectsUnder(const platform::SceneObject& root) {
+    return root.GetComponentsInChildren<UpgradeableObject>(true);
 }
 
-void FactoryProvider::ResetObjectID() {
-    for (UpgradeableObject* object : GetObject().GetComponentsInChildren<UpgradeableObject>(true))
-        object->SetObjectID(0);
+int FactoryProvider::CheckObjectID(const std::vector<UpgradeableObject*>& objects) {
+    int given = 0;
+    for (UpgradeableObject* object : objects) {
+        if (object->ObjectID() != 0) continue;
+        // The highest over the whole list, again for each object: it takes in the IDs just given.
+        int highest = 0;
+        for (const UpgradeableObject* other : objects) highest = std::max(highest, other->ObjectID());
+        if (highest == std::numeric_limits<int>::max()) {
+            platform::Log::Errorf("{}: no object ID is left above {}; the object keeps ID 0",
+                                  object->GetObject().Path(), highest);
+            continue;
+        }
+        object->SetObjectID(highest + 1);
+        platform::Log::Info(kSetObjectIdPrefix + std::to_string(highest + 1));
+        ++given;
+    }
+    std::map<int, const UpgradeableObject*> owners;
+    for (const UpgradeableObject* object : objects) {
+        if (object->ObjectID() == 0) continue;
+        auto [first, inserted] = owners.emplace(object->ObjectID(), object);
+        if (!inserted)
+            platform::Log::Warningf("Object ID {} is given to both {} and {}; they share one saved level",
+                                    object->ObjectID(), first->second->GetObject().Path(), object->GetObject().Path());
+    }
+    return given;
 }
+
+void FactoryProvider::ResetObjectID(const std::vector<UpgradeableObject*>& objects) {
+    for (UpgradeableObject* object : objects) object->SetObjectID(0);
+}
+
+int FactoryProvider::CheckObjectID() { return CheckObjectID(ObjectsUnder(GetObject())); }
+
+void FactoryProvider::ResetObjectID() { ResetObjectID(ObjectsUnder(GetObject())); }

@@ -16,11 +16,13 @@
 class CashBox;
 class ResourceData;
 class ResourceTray;
+class UpgradeableObject;
 
 namespace platform {
+class SceneObject;
 template <class T>
 class TypeBuilder;
-}
+}  // namespace platform
 
 class FactoryProvider : public Singleton<FactoryProvider> {
 public:
@@ -43,10 +45,20 @@ public:
     /// One of GetActiveCashBoxes() picked uniformly at random; nullptr when there is none.
     static CashBox* GetRandomCashBox();
 
-    /// Gives every buildable object under this one whose ID is 0 the highest ID there plus one, in
-    /// hierarchy order (inactive ones included), logging each.
-    void CheckObjectID();
-    /// Sets the ID of every buildable object under this one to 0, inactive ones included.
+    // The ID tools, for authoring: they work on this object's tree, or on any list of buildable
+    // objects given in hierarchy order (a level read by a command-line tool).
+    /// Every buildable object on `root` and below it, inactive ones included, in hierarchy order.
+    static std::vector<UpgradeableObject*> ObjectsUnder(const platform::SceneObject& root);
+    /// Walks `objects` in order and gives each whose ID is 0 the highest ID of the list plus one,
+    /// logging "Set objectID: <ID>". An ID shared by two objects is reported with a warning (they
+    /// would share one saved level); when no ID is left above the highest, the object keeps 0 and
+    /// an error names it. Returns how many IDs were given.
+    static int CheckObjectID(const std::vector<UpgradeableObject*>& objects);
+    /// Sets the ID of every object of `objects` to 0.
+    static void ResetObjectID(const std::vector<UpgradeableObject*>& objects);
+    /// CheckObjectID(ObjectsUnder(this object)).
+    int CheckObjectID();
+    /// ResetObjectID(ObjectsUnder(this object)).
     void ResetObjectID();
 
     static void Describe(platform::TypeBuilder<FactoryProvider>& t);

@@ -1,5 +1,7 @@
 #include "stations/ResourceTray.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/render/MeshFilter.h"
 #include "resources/Heap.h"
 #include "resources/ResourceData.h"
@@ -24,13 +26,28 @@ int ResourceTray::ResourceCount() const {
 
 bool ResourceTray::CreateStep() {
     if (!UpgradeableObject::CreateStep()) return false;
-    if (Heap* heap = _trayHeap.Get()) {
-        heap->SetResource(_trayResource, _maxResourceCount);
-        auto announce = [](Enums::ResourceType type) { UpdateResourceCount.Raise(type); };
-        Listen(heap->Added, announce);
-        Listen(heap->Removed, announce);
+    ShowKind();
+    if (!_trayResource)
+        platform::Log::Errorf("{}: ResourceTray has no _trayResource; it offers nothing", GetObject().Path());
+    Heap* heap = _trayHeap.Get();
+    if (!heap) {
+        platform::Log::Errorf("{}: ResourceTray has no _trayHeap; nothing can be put on it", GetObject().Path());
+        return true;
     }
+    heap->SetResource(_trayResource, _maxResourceCount);
+    auto announce = [](Enums::ResourceType type) { UpdateResourceCount.Raise(type); };
+    Listen(heap->Added, announce);
+    Listen(heap->Removed, announce);
     return true;
+}
+
+void ResourceTray::ShowKind() {
+    if (!_trayResource) return;
+    // A template serves every kind: its model and its site's icon follow the kind it is given.
+    if (platform::MeshFilter* filter = _meshFilter.Get(); filter && _trayResource->TrayMesh())
+        filter->SetMesh(_trayResource->TrayMesh());
+    if (Area* area = BuildArea(); area && !_trayResource->TrayIcon().empty())
+        area->SetData(_trayResource->TrayIcon(), {}, {}, std::to_string(area->Residual()));
 }
 
 void ResourceTray::Apply() {

@@ -34,10 +34,14 @@ public:
     static void Describe(platform::TypeBuilder<ResourceTray>& t);
 
 protected:
-    /// The base step, then the heap takes the kind and the capacity and starts announcing.
+    /// The base step, then the heap takes the kind and the capacity and starts announcing; the
+    /// model and the site's icon show the kind.
     bool CreateStep() override;
 
 private:
+    /// The kind's tray mesh on the model and its tray icon on the site's label.
+    void ShowKind();
+
     platform::Ref<platform::MeshFilter> _meshFilter;
     platform::Ref<Heap> _trayHeap;
     int _maxResourceCount = 4;

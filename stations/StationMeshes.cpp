@@ -41,7 +41,10 @@ const glm::vec4 kScreenGreen{0.35f, 0.85f, 0.55f, 1.0f};
 const glm::vec4 kKeyWhite{0.92f, 0.92f, 0.9f, 1.0f};
 const glm::vec4 kGold{1.0f, 0.82f, 0.18f, 1.0f};
 
-const std::vector<std::string> kNames = {"CashCounter"};
+const glm::vec4 kBinGreen{0.3f, 0.55f, 0.35f, 1.0f};
+const glm::vec4 kBinDark{0.18f, 0.3f, 0.2f, 1.0f};
+
+const std::vector<std::string> kNames = {"CashCounter", "TrashBin"};
 
 [[maybe_unused]] const bool g_registered = [] {
     StationMeshes::Register();
@@ -67,6 +70,15 @@ void StationMeshes::Register() {
                            {Drum(12), {0.45f, 0.985f, 0}, {0.3f, 0.05f, 0.3f}, kGold},
                            {Drum(12), {0.47f, 1.02f, 0.02f}, {0.24f, 0.03f, 0.24f}, kGold},
                        });
+    // A round green bin with a darker rim and base and a white band, its lid tipped open toward
+    // the back about a hinge on the rim.
+    Add("TrashBin", {
+                        {Drum(14), {0, 0.05f, 0}, {0.9f, 0.1f, 0.9f}, kBinDark},
+                        {Drum(14), {0, 0.55f, 0}, {0.8f, 0.9f, 0.8f}, kBinGreen},
+                        {Drum(14), {0, 0.62f, 0}, {0.82f, 0.12f, 0.82f}, kKeyWhite},
+                        {Drum(14), {0, 1.03f, 0}, {0.88f, 0.06f, 0.88f}, kBinDark},
+                        {Drum(14), {0, 1.43f, -0.22f}, {0.86f, 0.05f, 0.86f}, kBinGreen, -60.0f},
+                    });
 }
 
 const std::vector<std::string>& StationMeshes::Names() { return station_meshes::kNames; }

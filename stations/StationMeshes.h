@@ -4,6 +4,7 @@
 // side buyers come to.
 //
 //   CashCounter   a counter with a cash register on top
+//   TrashBin      a round green bin with its lid tipped open
 
 #include <string>
 #include <vector>

@@ -3,12 +3,14 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshFilter.h"
 #include "resources/Requirement.h"
+#include "resources/ResourcesPool.h"
 #include "stations/Area.h"
 #include "stations/CashBox.h"
 #include "stations/FactoryProvider.h"
 #include "stations/LiveQueue.h"
 #include "stations/ResourceTray.h"
 #include "stations/StationMeshes.h"
+#include "stations/Trash.h"
 #include "stations/UpgradeBubble.h"
 #include "tests/resources/ResourcesFixture.h"
 
@@ -16,6 +18,7 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -181,6 +184,7 @@ TEST_F(TrayAndCashBoxTest, RandomPicksAreUniformOverTheQueryAndNoneWhenItIsEmpty
 }
 
 TEST_F(TrayAndCashBoxTest, DataListHoldsEachBuiltKindOnceInRegistryOrder) {
+    platform::CaptureLog log;
     auto& level = MakeLevel({
         {"Caramel1", "ResourceTray", 1, 1, "Caramel"},
         {"Sugar", "ResourceTray", 2, 0, "Sugar"},
@@ -188,6 +192,7 @@ TEST_F(TrayAndCashBoxTest, DataListHoldsEachBuiltKindOnceInRegistryOrder) {
         {"Honey", "ResourceTray", 4, 1, "Honey"},
         {"NoKind", "ResourceTray", 5, 1, ""},
     });
+    EXPECT_EQ(log.Count("Level/NoKind: ResourceTray has no _trayResource; it offers nothing"), 1);
     using List = std::vector<const ResourceData*>;
     EXPECT_EQ(FactoryProvider::GetDataList(), (List{&Data("Caramel"), &Data("Honey")}));  // stocked or not
     Get(level, "Sugar").Build(true);
@@ -256,6 +261,7 @@ TEST_F(TrayAndCashBoxTest, TrayTakesItsKindAndAnnouncesEveryLandingAndTaking) {
 }
 
 TEST_F(TrayAndCashBoxTest, CheckObjectIdGivesZeroIdsTheNextNumbersAboveTheHighest) {
+    constexpr int kTop = std::numeric_limits<int>::max();
     struct Case {
         std::vector<int> ids;  // hierarchy order: tray, cash box, plain object (inactive), and on
         std::vector<int> after;
@@ -266,10 +272,17 @@ TEST_F(TrayAndCashBoxTest, CheckObjectIdGivesZeroIdsTheNextNumbersAboveTheHighes
         {{0, 0, 0}, {1, 2, 3}, {"Set objectID: 1", "Set objectID: 2", "Set objectID: 3"}},
         {{3, 0, 9, 0}, {3, 10, 9, 11}, {"Set objectID: 10", "Set objectID: 11"}},
         {{-4, 0}, {-4, 1}, {"Set objectID: 1"}},
-        {{2, 2}, {2, 2}, {}},
+        {{2, 2}, {2, 2}, {"Object ID 2 is given to both Level/S0 and Level/S1; they share one saved level"}},
+        {{0, 4, 4, 4},
+         {5, 4, 4, 4},
+         {"Set objectID: 5", "Object ID 4 is given to both Level/S1 and Level/S2; they share one saved level",
+          "Object ID 4 is given to both Level/S1 and Level/S3; they share one saved level"}},
+        // No number is left above the highest: the object stays unnumbered and is named.
+        {{kTop, 0}, {kTop, 0}, {fmt::format("Level/S1: no object ID is left above {}; the object keeps ID 0", kTop)}},
     };
     const char* types[] = {"ResourceTray", "CashBox", "UpgradeableObject"};
     for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{}", fmt::join(c.ids, ", ")));
         std::vector<Station> stations;
         for (std::size_t i = 0; i < c.ids.size(); ++i)
             stations.push_back({fmt::format("S{}", i), types[i % 3], c.ids[i], 0, "Sugar", i % 3 != 2});
@@ -279,12 +292,35 @@ TEST_F(TrayAndCashBoxTest, CheckObjectIdGivesZeroIdsTheNextNumbersAboveTheHighes
         level.GetComponent<FactoryProvider>()->CheckObjectID();
         std::vector<int> after;
         for (const Station& s : stations) after.push_back(Get<UpgradeableObject>(level, s.name).ObjectID());
-        EXPECT_EQ(after, c.after) << fmt::format("{}", fmt::join(c.ids, ", "));
+        EXPECT_EQ(after, c.after);
         std::vector<std::string> lines;
         for (const auto& line : log.Lines()) lines.push_back(line.message);
-        EXPECT_EQ(lines, c.lines) << fmt::format("{}", fmt::join(c.ids, ", "));
+        EXPECT_EQ(lines, c.lines);
         world.DestroyNow(level);
     }
+}
+
+// The tools take any list in hierarchy order, such as the objects of several roots of a level file.
+TEST_F(TrayAndCashBoxTest, IdToolsWorkOnAListOfObjectsInTheOrderGiven) {
+    auto& first = MakeLevel({{"A", "ResourceTray", 0, 0}, {"B", "CashBox", 3, 0}}, /*active=*/false);
+    auto& second =
+        MakeLevel({{"C", "UpgradeableObject", 0, 0}}, /*active=*/false,
+                  R"({"name": "Off", "active": false, "children": [)" + Entry({"D", "CashBox", 0, 0}) + "]}");
+    std::vector<UpgradeableObject*> objects = FactoryProvider::ObjectsUnder(second);
+    const std::vector<UpgradeableObject*> ofFirst = FactoryProvider::ObjectsUnder(first);
+    objects.insert(objects.end(), ofFirst.begin(), ofFirst.end());
+    ASSERT_EQ(objects.size(), 4u);
+    platform::CaptureLog log;
+    EXPECT_EQ(FactoryProvider::CheckObjectID(objects), 3);
+    std::vector<int> ids;
+    for (const UpgradeableObject* o : objects) ids.push_back(o->ObjectID());
+    EXPECT_EQ(ids, (std::vector<int>{4, 5, 6, 3})) << "C, Off/D, A, B";
+    EXPECT_EQ(FactoryProvider::CheckObjectID(objects), 0) << "numbered once";
+    EXPECT_EQ(log.Lines().size(), 3u);
+    FactoryProvider::ResetObjectID(ofFirst);
+    EXPECT_EQ(Get<UpgradeableObject>(first, "A").ObjectID(), 0);
+    EXPECT_EQ(Get<UpgradeableObject>(first, "B").ObjectID(), 0);
+    EXPECT_EQ(Get<UpgradeableObject>(second, "Off/D").ObjectID(), 5);
 }
 
 TEST_F(TrayAndCashBoxTest, ResetObjectIdClearsEveryObjectUnderTheRegistryInactiveOnesIncluded) {
@@ -412,6 +448,78 @@ TEST_F(TrayAndCashBoxTest, ShippedTemplatesBuildUnderTheRegistryAndPayForTheirSi
     EXPECT_EQ(tray.BuildArea()->Bubble()->ImageWidget()->Sprite(), Data("Caramel").TrayIcon());
     EXPECT_EQ(tray.BuildArea()->GetHeap()->MaxCount(), 30);
     EXPECT_EQ(box.BuildArea()->GetHeap()->MaxCount(), 50);
+}
+
+// The way a level composes the stations: each template nested with its ID, place and a few fields.
+TEST_F(TrayAndCashBoxTest, NestedTemplatesTakeTheirKindAndCostFromTheLevel) {
+    MakePool();
+    auto& level = Spawn(R"({"name": "Level", "components": [{"type": "FactoryProvider"}], "children": [
+        {"template": "templates/stations/ResourceTray.json", "name": "SugarTray", "position": [4, 0, 0],
+         "components": [{"type": "ResourceTray", "fields": {"_objectID": 11, "_currentLevel": 1,
+           "_trayResource": {"asset": "Sugar"}, "_maxResourceCount": 6}}]},
+        {"template": "templates/stations/ResourceTray.json", "name": "HoneyTray", "position": [-4, 0, 0],
+         "components": [{"type": "ResourceTray", "fields": {"_objectID": 12, "_trayResource": {"asset": "Honey"},
+           "_buildCost": 12}}]},
+        {"template": "templates/stations/CashBox.json", "position": [0, 0, 6],
+         "components": [{"type": "CashBox", "fields": {"_objectID": 13, "_buildCost": 7}}]},
+        {"template": "templates/stations/Trash.json", "position": [0, 0, -6]}]})");
+    ResourceTray& sugarTray = Get(level, "SugarTray");
+    ResourceTray& honeyTray = Get(level, "HoneyTray");
+    CashBox& box = Get<CashBox>(level, "CashBox");
+
+    // Each tray shows and stocks the kind it is given, built or not.
+    for (ResourceTray* tray : {&sugarTray, &honeyTray}) {
+        SCOPED_TRACE(tray->GetObject().Name());
+        const ResourceData& kind = *tray->TrayResource();
+        EXPECT_EQ(tray->ModelObject()->GetComponent<platform::MeshFilter>()->Mesh(), kind.TrayMesh());
+        EXPECT_EQ(tray->TrayHeap()->PreferredResource(), &kind);
+        EXPECT_EQ(tray->BuildArea()->Bubble()->ImageWidget()->Sprite(), kind.TrayIcon());
+    }
+    EXPECT_EQ(sugarTray.TrayHeap()->MaxCount(), 6);
+    EXPECT_TRUE(sugarTray.ModelObject()->ActiveSelf());
+    EXPECT_FALSE(sugarTray.BuildArea()->GetObject().ActiveSelf());
+    EXPECT_NE(Data("Sugar").TrayMesh(), Data("Honey").TrayMesh());
+
+    // The sites ask for the level's cost.
+    for (UpgradeableObject* object : std::vector<UpgradeableObject*>{&honeyTray, &box}) {
+        SCOPED_TRACE(object->GetObject().Name());
+        EXPECT_TRUE(object->BuildArea()->GetObject().ActiveSelf());
+        EXPECT_EQ(object->BuildArea()->GetHeap()->MaxCount(), object->BuildCost());
+        EXPECT_EQ(object->BuildArea()->Bubble()->TextWidget()->GetText(), std::to_string(object->BuildCost()));
+    }
+    EXPECT_EQ(honeyTray.BuildCost(), 12);
+    EXPECT_EQ(box.BuildCost(), 7);
+    EXPECT_EQ(FactoryProvider::GetDataList(), std::vector<const ResourceData*>{&Data("Sugar")});
+    EXPECT_EQ(FactoryProvider::GetActiveCashBoxes(), std::vector<CashBox*>{});
+
+    // The bin: a trigger on its root for the hero, the bin model, a heap that never keeps anything.
+    platform::SceneObject& bin = *level.Find("Trash");
+    Trash& trash = *bin.GetComponent<Trash>();
+    ASSERT_NE(trash.Heap(), nullptr);
+    ASSERT_NE(bin.GetComponent<platform::BoxCollider>(), nullptr);
+    EXPECT_TRUE(bin.GetComponent<platform::BoxCollider>()->IsTrigger());
+    EXPECT_EQ(bin.Find("Model")->GetComponent<platform::MeshFilter>()->Mesh(), platform::Mesh::Find("TrashBin"));
+    world.Tick(1.0f / 60.0f);
+    Resource* thrown = ResourcesPool::Get(Kind::Caramel);
+    ASSERT_NE(thrown, nullptr);
+    thrown->GoTo(*sugarTray.TrayHeap());
+    Resource* item = nullptr;
+    ASSERT_TRUE(sugarTray.TrayHeap()->GetResource(item));
+    item->FlyTo(*trash.Heap());
+    for (int i = 0; i < 120 && thrown->GetObject().ActiveInHierarchy(); ++i) world.Tick(1.0f / 60.0f);
+    EXPECT_FALSE(thrown->GetObject().ActiveInHierarchy()) << "back in the pool";
+    EXPECT_EQ(trash.Heap()->RealCount(), 0);
+    EXPECT_EQ(trash.Heap()->GoalCount(), 0);
+}
+
+TEST_F(TrayAndCashBoxTest, TrayWithoutAHeapIsReportedAndHoldsNothing) {
+    platform::CaptureLog log;
+    MakeLevel({}, true, R"({"name": "Bare", "components": [{"type": "ResourceTray", "fields": {
+        "_objectID": 1, "_currentLevel": 1, "_trayResource": {"asset": "Sugar"}}}]})");
+    EXPECT_EQ(log.Count("Level/Bare: ResourceTray has no _trayHeap; nothing can be put on it"), 1);
+    ASSERT_EQ(FactoryProvider::GetActiveTrays(false).size(), 1u);
+    EXPECT_EQ(FactoryProvider::GetActiveTrays(false)[0]->ResourceCount(), 0);
+    EXPECT_TRUE(FactoryProvider::GetActiveTrays(true).empty());
 }
 
 TEST_F(TrayAndCashBoxTest, StationModelsStandOnTheirOrigin) {
