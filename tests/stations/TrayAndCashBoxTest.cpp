@@ -1,3 +1,4 @@
+#include "characters/Character.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -386,6 +387,42 @@ TEST_F(TrayAndCashBoxTest, PurchaseOutlivesTheBuyerThatPlacedIt) {
     EXPECT_EQ(revenue, 8);
     EXPECT_EQ(box.PlacedRequirement().SellSum(), 8);  // kept after the sale
     EXPECT_TRUE(box.Queue().IsEmpty());
+}
+
+// Buyers in line at one box: each pays in turn, and only once both it has placed its purchase and
+// the hero has asked for the money.
+TEST_F(TrayAndCashBoxTest, BuyersInLinePayOneAfterAnother) {
+    auto& level = MakeLevel({{"Box", "CashBox", 1, 1}});
+    CashBox& box = Get<CashBox>(level, "Box");
+    LiveQueue& queue = box.Queue();
+    EXPECT_EQ(&queue, &Get<CashBox>(level, "Box").Queue()) << "one queue for the box's whole life";
+    std::vector<Character*> buyers;
+    std::vector<Requirement> lists(3);
+    for (int i = 0; i < 3; ++i) {
+        buyers.push_back(world.CreateObject(fmt::format("Buyer{}", i)).AddComponent<Character>());
+        lists[i].Add(std::make_shared<Requirement::RequirementItem>(&sugar, i + 1));
+        EXPECT_EQ(queue.GetLast(), i == 0 ? nullptr : buyers[i - 1]) << "whom buyer " << i << " stands behind";
+        queue.Add(buyers[i]);
+    }
+    std::vector<Character*> heads;
+    platform::ScopedConnection watching = queue.OnLeave.Subscribe([&](Character* head) { heads.push_back(head); });
+
+    std::vector<int> paid;
+    int revenue = 0;
+    EXPECT_FALSE(box.TrySell(revenue)) << "the hero is early: nobody has placed a purchase";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(queue.GetFirst(), buyers[i]);
+        ASSERT_FALSE(box.IsWaiting());
+        box.NeedToBuy(lists[i]);
+        EXPECT_TRUE(box.IsWaiting());
+        ASSERT_TRUE(box.TrySell(revenue));
+        paid.push_back(revenue);
+        EXPECT_FALSE(box.TrySell(revenue));
+        queue.Leave(buyers[i]);
+    }
+    EXPECT_EQ(paid, (std::vector<int>{2, 4, 6}));
+    EXPECT_EQ(heads, (std::vector<Character*>{buyers[1], buyers[2], nullptr}));
+    EXPECT_TRUE(queue.IsEmpty());
 }
 
 TEST_F(TrayAndCashBoxTest, ShippedTemplatesBuildUnderTheRegistryAndPayForTheirSites) {
