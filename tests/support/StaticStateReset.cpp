@@ -16,6 +16,7 @@
 #include "services/publishers/MySevrel.h"
 #include "services/settings/MyBuildSettings.h"
 #include "stations/Area.h"
+#include "stations/ResourceTray.h"
 
 namespace testsupport {
 
@@ -57,6 +58,7 @@ void StaticStateReset::ResetAll() {
     platform::PublisherSdk::ResetState();
     ResourcesPool::ResetState();
     Area::OnHeroUpgrade.Clear();
+    ResourceTray::UpdateResourceCount.Clear();
 }
 
 StaticStateReset* StaticStateReset::Registered() { return g_staticStateReset; }

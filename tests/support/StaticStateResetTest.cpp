@@ -20,6 +20,8 @@
 #include "services/analytics/MyAnalyticsManager.h"
 #include "services/publishers/MySevrel.h"
 #include "services/settings/MyBuildSettings.h"
+#include "stations/Area.h"
+#include "stations/ResourceTray.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,12 @@ TEST_F(StaticStateResetTest, ATestsStartPutsEveryFacadeBackToItsDefault) {
              MySevrel::SendEvent("probe");
              return seen.size() == before;
          }},
+        {"the station events",
+         [&] {
+             left = Area::OnHeroUpgrade.Subscribe([] {});
+             left = ResourceTray::UpdateResourceCount.Subscribe([](Enums::ResourceType) {});
+         },
+         [] { return !Area::OnHeroUpgrade.HasSubscribers() && !ResourceTray::UpdateResourceCount.HasSubscribers(); }},
         {"the publisher SDK's count", [] { platform::PublisherSdk::Initialize(); },
          [] { return platform::PublisherSdk::InitializeCalls() == 0; }},
     };
