@@ -1,7 +1,9 @@
 #include "flow/levels/Level.h"
 
 #include "platform/core/Log.h"
+#include "resources/ResourceData.h"
 #include "stations/Area.h"
+#include "stations/Machine.h"
 #include "stations/UpgradeableObject.h"
 
 #include <algorithm>
@@ -19,7 +21,10 @@ void Upgrade::Describe(platform::TypeBuilder<Upgrade>& t) {
 }
 
 void Level::Describe(platform::TypeBuilder<Level>& t) {
-    t.Field("_clientCollider", &Level::_clientCollider).Field("_upgrade", &Level::_upgrade);
+    t.Field("_clientCollider", &Level::_clientCollider)
+        .Field("_upgrade", &Level::_upgrade)
+        .Field("_allMachines", &Level::_allMachines)
+        .Field("_allResourceDatas", &Level::_allResourceDatas);
 }
 
 void Level::OnStart() { OnLevelLoaded.Raise(); }
@@ -45,5 +50,18 @@ void Level::StartGameProcess() {
             if (!d->IsActive() && main->CurrentLevel() != item.Level)
                 if (Area* site = d->BuildArea()) site->Deactivate();
         }
+    }
+    for (auto& ref : _allMachines) {
+        Machine* machine = ref.Get();
+        if (!machine) continue;
+        const auto record = [this, machine] {
+            const ResourceData* product = machine->ResultResource();
+            if (product &&
+                std::find(_allResourceDatas.begin(), _allResourceDatas.end(), product) == _allResourceDatas.end())
+                _allResourceDatas.push_back(product);
+        };
+        // Machines built in an earlier run are on offer from the start.
+        if (machine->IsActive()) record();
+        Listen(machine->OnUpgrade, record);
     }
 }

@@ -1,6 +1,8 @@
 #include "flow/levels/Level.h"
 #include "platform/device/Prefs.h"
+#include "resources/ResourceData.h"
 #include "stations/Area.h"
+#include "stations/Machine.h"
 #include "stations/UpgradeableObject.h"
 #include "tests/resources/ResourcesFixture.h"
 
@@ -71,6 +73,31 @@ TEST_F(LevelTest, StartShowsTheStartObjectsAndKeepsDependentSitesShutUntilTheirO
     EXPECT_FALSE(SiteShown("B"));  // opens when the pop-in ends
     for (int frame = 0; frame < 30; ++frame) world.Tick(kDt);
     EXPECT_TRUE(SiteShown("B"));
+}
+
+// Three machines, two making caramel; the fruit caramel one was built in an earlier run.
+TEST_F(LevelTest, MachinesBuiltLeaveEachProductOnceInOrderOfFirstBuild) {
+    platform::Prefs::Current().SetInt("DataValue Object_13", 1);
+    const auto machine = [](const char* key, const char* file, int id) {
+        return fmt::format(R"({{"template": "templates/stations/{1}", "name": "{0}", "id": "{0}",
+            "components": [{{"type": "Machine", "fields": {{"_objectID": {2}}}}}]}})",
+                           key, file, id);
+    };
+    auto& root = Spawn(fmt::format(R"({{"name": "Level", "components": [{{"type": "Level", "fields": {{
+        "_allMachines": [{{"ref": "M1"}}, {{"ref": "M2"}}, {{"ref": "M3"}}]}}}}],
+      "children": [{}, {}, {}]}})",
+                                   machine("M1", "Machine.json", 11), machine("M2", "Machine.json", 12),
+                                   machine("M3", "FruitCaramelMachine.json", 13)));
+    level = root.GetComponent<Level>();
+    const auto* caramel = platform::Assets::Get<ResourceData>("Caramel");
+    const auto* fruit = platform::Assets::Get<ResourceData>("FruitCaramel");
+    level->StartGameProcess();
+    EXPECT_EQ(level->AllResourceDatas(), std::vector<const ResourceData*>{fruit});
+
+    for (const char* name : {"M2", "M1"}) {
+        root.Find(name)->GetComponent<Machine>()->Build(true);
+        EXPECT_EQ(level->AllResourceDatas(), (std::vector<const ResourceData*>{fruit, caramel})) << name;
+    }
 }
 
 }  // namespace level_test
