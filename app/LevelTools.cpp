@@ -29,17 +29,24 @@ constexpr const char* kToolsUsage =
     "usage: candy-factory tools [--assets DIR] check FILE\n"
     "       candy-factory tools [--assets DIR] assign-ids FILE\n";
 
+struct SpanMember;
+
 // Where each value of a JSON text starts and ends, so an edit can keep the rest byte for byte.
 struct Span {
     std::size_t begin = 0;
     std::size_t end = 0;
-    std::vector<std::pair<std::string, Span>> members;
+    std::vector<SpanMember> members;
     std::vector<Span> items;
 
     const Span* Member(std::string_view key) const;
     const Span* Item(std::size_t i) const;
     std::size_t LastEnd() const;
     bool Empty() const;
+};
+
+struct SpanMember {
+    std::string first;
+    Span second;
 };
 
 bool Span::Empty() const { return members.empty() && items.empty(); }
@@ -94,7 +101,7 @@ private:
                     Skip();
                     ++_i;  // ':'
                     Skip();
-                    s.members.emplace_back(std::move(key), Value());
+                    s.members.push_back({std::move(key), Value()});
                 } else {
                     s.items.push_back(Value());
                 }
