@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -31,6 +32,11 @@ public:
     void Declare(const json& entry, const std::string& path, int parent);
     void CompileFields() {
         for (const Pending& p : _pending) {
+            if (p.override) {
+                auto& o = tree._objects[p.component].rootOverrides[p.overrideIndex];
+                o.fields = o.type->info().Compile(*p.fields, *this, p.path);
+                continue;
+            }
             auto& c = tree._components[p.component];
             c.fields = c.type->info().Compile(*p.fields, *this, p.path);
         }
@@ -45,15 +51,18 @@ private:
     void DeclareComponent(const json& entry, const std::string& path, int object, const std::string& objectName,
                           std::vector<const ComponentType*>& types);
     void DeclareId(const json& id, const std::string& path, RefTarget target);
+    void DeclareRootOverrides(const json& list, const std::string& path, std::size_t object);
 
     struct Declared {
         RefTarget target;
         std::string path;
     };
     struct Pending {
-        std::size_t component;
+        std::size_t component;  // or the object, for a root override
         const json* fields;
         std::string path;
+        bool override = false;
+        std::size_t overrideIndex = 0;
     };
     std::map<std::string, Declared, std::less<>> _ids;
     std::vector<Pending> _pending;
@@ -77,8 +86,9 @@ void TreeCompiler::Declare(const json& entry, const std::string& path, int paren
     rec.parent = parent;
     std::vector<const ComponentType*> types;
     if (const json* file = Member(entry, "template")) {
-        CheckKeys(entry, {"template", "name", "id", "active", "tag", "layer", "position", "rotation", "scale"}, *this,
-                  path);
+        CheckKeys(entry,
+                  {"template", "name", "id", "active", "tag", "layer", "position", "rotation", "scale", "components"},
+                  *this, path);
         auto name = ReadString(*file, *this, PathKey(path, "template"));
         try {
             rec.nested = &Assets::Template(name);
@@ -96,8 +106,11 @@ void TreeCompiler::Declare(const json& entry, const std::string& path, int paren
     const std::string name = rec.nested && !(rec.overrides & ObjectTree::kName) ? rec.nested->Name() : rec.name;
 
     const int index = static_cast<int>(tree._objects.size());
+    const bool nested = rec.nested != nullptr;
     tree._objects.push_back(std::move(rec));
-    if (const json* list = Member(entry, "components")) {
+    if (const json* list = Member(entry, "components"); list && nested) {
+        DeclareRootOverrides(*list, PathKey(path, "components"), static_cast<std::size_t>(index));
+    } else if (list) {
         auto listPath = PathKey(path, "components");
         Array(*list, *this, listPath);
         for (std::size_t i = 0; i < list->size(); ++i)
@@ -173,6 +186,34 @@ void TreeCompiler::DeclareComponent(const json& entry, const std::string& path, 
     if (const json* fields = Member(entry, "fields")) _pending.push_back({index, fields, PathKey(path, "fields")});
 }
 
+// A nested instance's "components" set fields of its root's components: one entry per type,
+// {"type": "Name", "fields": {...}}, references resolved in this file.
+void TreeCompiler::DeclareRootOverrides(const json& list, const std::string& path, std::size_t object) {
+    Array(list, *this, path);
+    const Template& nested = *tree._objects[object].nested;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& entry = list[i];
+        const std::string at = PathIndex(path, i);
+        if (!entry.is_object()) Fail(at, fmt::format("expected an object, got {}", JsonTypeName(entry)));
+        CheckKeys(entry, {"type", "fields"}, *this, at);
+        const json* typeName = Member(entry, "type");
+        if (!typeName) Fail(at, "missing \"type\"");
+        const auto name = ReadString(*typeName, *this, PathKey(at, "type"));
+        const ComponentType* type = ComponentRegistry::Find(name);
+        if (!type) Fail(PathKey(at, "type"), fmt::format("unknown component type \"{}\"", Excerpt(name)));
+        const auto& roots = nested.RootComponentTypes();
+        if (std::find(roots.begin(), roots.end(), type) == roots.end())
+            Fail(PathKey(at, "type"),
+                 fmt::format("the root of {} has no {} component", Excerpt(nested.File()), Excerpt(name)));
+        auto& overrides = tree._objects[object].rootOverrides;
+        for (const auto& o : overrides)
+            if (o.type == type) Fail(PathKey(at, "type"), fmt::format("{} is set twice", Excerpt(name)));
+        overrides.push_back({type, {}});
+        if (const json* fields = Member(entry, "fields"))
+            _pending.push_back({object, fields, PathKey(at, "fields"), true, overrides.size() - 1});
+    }
+}
+
 void TreeCompiler::DeclareId(const json& id, const std::string& path, RefTarget target) {
     auto text = ReadString(id, *this, path);
     if (text.empty()) Fail(path, "is empty");
@@ -227,6 +268,17 @@ SceneObject* ObjectTree::Build(World& world, Transform* parent, Scene* scene, st
         const ComponentRecord& r = _components[k];
         void* target = r.type->cast(components[k]);
         for (const FieldSetter& set : r.fields) set(target, scope);
+    }
+    // A nested instance's overrides come after its own fields.
+    for (std::size_t i = 0; i < _objects.size(); ++i) {
+        for (const auto& o : _objects[i].rootOverrides) {
+            for (const auto& c : objects[i]->Components()) {
+                if (o.type->name != c->TypeName()) continue;
+                void* target = o.type->cast(c.get());
+                for (const FieldSetter& set : o.fields) set(target, scope);
+                break;
+            }
+        }
     }
     return first;
 }

@@ -88,6 +88,12 @@ private:
         glm::vec3 position{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
+        /// For a nested instance: fields set on components of its root, by type.
+        struct RootOverride {
+            const ComponentType* type = nullptr;
+            std::vector<FieldSetter> fields;
+        };
+        std::vector<RootOverride> rootOverrides;
     };
     struct ComponentRecord {
         const ComponentType* type = nullptr;

@@ -419,6 +419,23 @@ TEST_F(TemplateTest, NestedTemplateInstances) {
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), "create InnerRig link=Hand link.next=Arm"), g_events.end());
 }
 
+TEST_F(TemplateTest, NestedInstanceSetsFieldsOfItsRootBeforeItsCreation) {
+    auto outer = Template::Parse(R"({"name": "Outer", "id": "outer", "children": [
+        {"template": "templates/Rig.json", "id": "a", "name": "A",
+         "components": [{"type": "TplProbe", "fields": {"_target": {"ref": "outer"}, "_peer": {"ref": "b"}}}]},
+        {"template": "templates/Rig.json", "id": "b", "name": "B"}]})",
+                                 "case.json");
+    g_events.clear();
+    SceneObject& root = outer->Instantiate();
+    auto* a = root.Find("A")->GetComponent<TplProbe>();
+    auto* b = root.Find("B")->GetComponent<TplProbe>();
+    EXPECT_EQ(a->_target.Get(), &root);  // references resolve in the file that sets them
+    EXPECT_EQ(a->_peer.Get(), b);
+    EXPECT_EQ(a->_link.Get(), root.Find("A/Arm/Hand")->GetComponent<TplLink>());  // the template's own value
+    EXPECT_EQ(b->_target.Get(), nullptr);  // the other instance keeps the template's
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "create A link=Hand link.next=Arm"), g_events.end());
+}
+
 TEST_F(TemplateTest, DataAssetsLoadOnceByNameOrType) {
     const TplResource* sugar = Assets::Get<TplResource>("Sugar");
     ASSERT_NE(sugar, nullptr);
@@ -541,6 +558,17 @@ TEST_F(TemplateTest, ErrorsNameTheFileThePathAndTheFault) {
         {"template naming a folder",
          R"({"name": "A", "children": [{"template": "templates"}]})",
          {"case.json: children[0].template: " + fixtures + "/templates: is not a file"}},
+        {"nested root without the component",
+         R"({"name": "A", "children": [{"template": "templates/Rig.json", "components": [{"type": "TplLink"}]}]})",
+         {"children[0].components[0].type: the root of ", "Rig.json has no TplLink component"}},
+        {"nested root component set twice",
+         R"({"name": "A", "children": [{"template": "templates/Rig.json",
+             "components": [{"type": "TplProbe"}, {"type": "TplProbe"}]}]})",
+         {"children[0].components[1].type: TplProbe is set twice"}},
+        {"nested root field unknown",
+         R"({"name": "A", "children": [{"template": "templates/Rig.json",
+             "components": [{"type": "TplProbe", "fields": {"_lnk": null}}]}]})",
+         {"children[0].components[0].fields._lnk: TplProbe has no field \"_lnk\""}},
         {"template inside itself",
          R"({"name": "A", "children": [{"template": "templates/Loop.json"}]})",
          {"children[0].template: " + fixtures + "/templates/Loop.json: children[0].template: ",
