@@ -77,7 +77,8 @@ std::vector<Shape> Sugarcane(bool ripe) {
         if (!ripe) {
             shapes.push_back({Drum(), {spot.x, 0.35f, spot.y}, {0.08f, 0.4f, 0.08f}, kSprout});
             for (const float side : {-1.0f, 1.0f})
-                shapes.push_back({Box(), {spot.x, 0.45f, spot.y}, {0.3f, 0.02f, 0.08f}, kSprout, {side * 35.0f, 0, turn}});
+                shapes.push_back(
+                    {Box(), {spot.x, 0.45f, spot.y}, {0.3f, 0.02f, 0.08f}, kSprout, {side * 35.0f, 0, turn}});
             continue;
         }
         const float height = 1.5f + 0.1f * static_cast<float>(i % 3);
@@ -85,7 +86,8 @@ std::vector<Shape> Sugarcane(bool ripe) {
         for (const float at : {0.5f, 0.95f, 1.4f})
             shapes.push_back({Drum(), {spot.x, 0.15f + at, spot.y}, {0.12f, 0.04f, 0.12f}, kCaneNode});
         for (const float side : {-1.0f, 1.0f})
-            shapes.push_back({Box(), {spot.x, 0.1f + height, spot.y}, {0.7f, 0.02f, 0.1f}, kCaneLeaf, {side * 30.0f, 0, turn}});
+            shapes.push_back(
+                {Box(), {spot.x, 0.1f + height, spot.y}, {0.7f, 0.02f, 0.1f}, kCaneLeaf, {side * 30.0f, 0, turn}});
     }
     return shapes;
 }
@@ -107,7 +109,8 @@ std::vector<Shape> StrawberryBush(bool ripe) {
         const float angle = glm::radians(36.0f * static_cast<float>(k));
         const float radius = 0.88f;
         const float y = (k % 2 == 0) ? 0.45f : 0.75f;
-        shapes.push_back({Ball(), {radius * std::cos(angle), y, radius * std::sin(angle)}, {0.18f, 0.22f, 0.18f}, kBerryRed});
+        shapes.push_back(
+            {Ball(), {radius * std::cos(angle), y, radius * std::sin(angle)}, {0.18f, 0.22f, 0.18f}, kBerryRed});
     }
     for (const glm::vec2 spot : {glm::vec2(0.2f, -0.1f), glm::vec2(-0.25f, 0.2f), glm::vec2(0.0f, 0.35f)})
         shapes.push_back({Ball(6), {spot.x, 1.14f, spot.y}, {0.12f, 0.05f, 0.12f}, kBlossom});
@@ -119,8 +122,7 @@ std::vector<Shape> StrawberryBush(bool ripe) {
 std::vector<Shape> Apiary(bool ripe) {
     std::vector<Shape> shapes{Bed(kGrass)};
     for (const float x : {-0.45f, 0.45f})
-        for (const float z : {-0.35f, 0.35f})
-            shapes.push_back({Box(), {x, 0.35f, z}, {0.1f, 0.4f, 0.1f}, kStandWood});
+        for (const float z : {-0.35f, 0.35f}) shapes.push_back({Box(), {x, 0.35f, z}, {0.1f, 0.4f, 0.1f}, kStandWood});
     shapes.push_back({Box(), {0, 0.6f, 0}, {1.1f, 0.1f, 0.9f}, kStandWood});
     shapes.push_back({Box(), {0, 0.87f, 0}, {0.95f, 0.44f, 0.75f}, kHiveWood});
     shapes.push_back({Box(), {0, 1.1f, 0}, {1.0f, 0.03f, 0.8f}, kStandWood});
@@ -129,15 +131,15 @@ std::vector<Shape> Apiary(bool ripe) {
     shapes.push_back({Box(), {0, 1.6f, -0.22f}, {1.1f, 0.05f, 0.55f}, kRoof, {20.0f, 0, 0}});
     shapes.push_back({Box(), {0, 0.7f, -0.38f}, {0.4f, 0.06f, 0.02f}, kEntrance});
     if (!ripe) return shapes;
-    for (const glm::vec3 drip : {glm::vec3(-0.3f, 1.45f, -0.38f), glm::vec3(0.25f, 1.3f, -0.38f),
-                                 glm::vec3(0.05f, 0.95f, -0.38f), glm::vec3(0.48f, 1.2f, 0.1f),
-                                 glm::vec3(-0.48f, 0.9f, -0.15f)})
+    for (const glm::vec3 drip :
+         {glm::vec3(-0.3f, 1.45f, -0.38f), glm::vec3(0.25f, 1.3f, -0.38f), glm::vec3(0.05f, 0.95f, -0.38f),
+          glm::vec3(0.48f, 1.2f, 0.1f), glm::vec3(-0.48f, 0.9f, -0.15f)})
         shapes.push_back({Ball(6), drip, {0.1f, 0.3f, 0.1f}, kHoney});
     shapes.push_back({Box(), {0, 1.56f, 0}, {1.0f, 0.06f, 0.8f}, kHoney});
     shapes.push_back({Drum(10), {0.75f, 0.3f, -0.75f}, {0.3f, 0.3f, 0.3f}, kHoney});
     shapes.push_back({Drum(10), {0.75f, 0.47f, -0.75f}, {0.32f, 0.05f, 0.32f}, kStandWood});
-    for (const glm::vec3 bee : {glm::vec3(-0.7f, 1.5f, -0.5f), glm::vec3(0.65f, 1.8f, 0.2f), glm::vec3(0.1f, 2.0f, -0.6f),
-                                glm::vec3(-0.5f, 1.1f, 0.6f)}) {
+    for (const glm::vec3 bee : {glm::vec3(-0.7f, 1.5f, -0.5f), glm::vec3(0.65f, 1.8f, 0.2f),
+                                glm::vec3(0.1f, 2.0f, -0.6f), glm::vec3(-0.5f, 1.1f, 0.6f)}) {
         shapes.push_back({Ball(6), bee, {0.14f, 0.1f, 0.1f}, kBeeYellow});
         shapes.push_back({Box(), bee, {0.03f, 0.11f, 0.11f}, kBeeBlack});
         shapes.push_back({Box(), bee + glm::vec3(0, 0.06f, 0), {0.06f, 0.01f, 0.16f}, kBlossom});

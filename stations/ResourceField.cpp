@@ -1,5 +1,6 @@
 #include "stations/ResourceField.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -27,8 +28,14 @@ void ResourceField::Describe(platform::TypeBuilder<ResourceField>& t) {
 }
 
 bool ResourceField::CreateStep() {
+    if (!OutputResource() || !_outputHeap)
+        platform::Log::Errorf("ResourceField {}: {}; its harvests yield nothing", GetObject().Path(),
+                              !_fieldResource     ? "no _fieldResource"
+                              : !OutputResource() ? "its _fieldResource has no _outputResource"
+                                                  : "no _outputHeap");
     _colliders.clear();
-    for (platform::Collider* collider : GetObject().GetComponents<platform::Collider>()) _colliders.emplace_back(collider);
+    for (platform::Collider* collider : GetObject().GetComponents<platform::Collider>())
+        _colliders.emplace_back(collider);
     if (!UpgradeableObject::CreateStep()) return false;
     if (Heap* heap = _outputHeap.Get()) heap->SetResource(OutputResource(), _resourceCount);
     EnableColliders(IsActive());
@@ -49,6 +56,7 @@ void ResourceField::Build(bool immediate) {
 }
 
 void ResourceField::TrySpawnResources() {
+    if (_isYoung || !IsActive()) return;  // an unbuilt field has nothing to give
     StopRoutine(_harvestCor);
     _harvestCor = StartRoutine(Harvesting());
 }

@@ -43,7 +43,7 @@ public:
 
     /// The base build, then the colliders on and growth started.
     void Build(bool immediate = false) override;
-    /// Harvests a ripe field; a young one is left alone.
+    /// Harvests a ripe field; a young or unbuilt one is left alone.
     void TrySpawnResources();
     /// (Re)starts growth from zero: young now, ripe after _growthTime.
     void StartGrowing();
@@ -63,6 +63,7 @@ public:
 protected:
     /// Gathers the colliders, runs the base step, then (unless it stopped early) sets up the output
     /// heap for the yield, switches the colliders to match the level and, when built, starts growth.
+    /// A field without field data, output kind or output heap is reported (it still builds and grows).
     bool CreateStep() override;
     void OnActivate() override;
 

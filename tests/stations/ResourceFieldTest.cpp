@@ -189,11 +189,17 @@ TEST_F(ResourceFieldTest, BuiltFieldStartsYoungAndRipensAfterItsGrowthTime) {
 
 TEST_F(ResourceFieldTest, HarvestReleasesEveryHalfSecondThenGrowsAgain) {
     ResourceField& field = MakeRipeField(1);
+    field.GetObject().GetTransform().SetPosition({20.0f, 0.0f, 5.0f});
     Heap& heap = *field.OutputHeap();
     std::vector<double> releases;
     double growingAt = -1.0;
     auto note = [&] {
-        while (static_cast<int>(releases.size()) < heap.GoalCount()) releases.push_back(world.GameTime());
+        while (static_cast<int>(releases.size()) < heap.GoalCount()) {
+            releases.push_back(world.GameTime());
+            // Each one sets off from the field, a step into its flight.
+            const Resource* released = ResourcesPool::AllResources().at(releases.size() - 1).Get();
+            EXPECT_LT(glm::distance(released->GetTransform().Position(), field.GetTransform().Position()), 0.5f);
+        }
         if (growingAt < 0 && field.IsGrowing()) growingAt = world.GameTime();
     };
     ASSERT_EQ(world.GameTime(), 0.0);
@@ -247,6 +253,152 @@ TEST_F(ResourceFieldTest, ApplyShowsTheYieldTheIconTheCostAndTheRipeModel) {
     EXPECT_FALSE(label->HeaderWidget()->GetObject().ActiveSelf());
     EXPECT_EQ(label->TextWidget()->GetText(), std::to_string(field.BuildCost()));
     EXPECT_EQ(Shown(field), field.FieldResource()->OldModel());
+}
+
+TEST_F(ResourceFieldTest, OneTemplateMakesEachKindOfFieldFromANestedEntry) {
+    struct Case {
+        int id;
+        const char* asset;
+        int count;
+        Kind yield;
+    };
+    const Case cases[] = {
+        {21, "SugarcaneField", 4, Kind::Sugar},
+        {22, "StrawberryBushField", 3, Kind::Strawberry},
+        {23, "ApiaryField", 2, Kind::Honey},
+    };
+    std::string entries;
+    for (const Case& c : cases) {
+        Prefs::Current().SetInt(fmt::format("DataValue Object_{}", c.id), 1);
+        entries += fmt::format(R"({}{{"template": "{}", "name": "{}", "position": [{}, 0, 0],
+            "components": [{{"type": "ResourceField", "fields": {{"_objectID": {}, "_resourceCount": {},
+              "_fieldResource": {{"asset": "{}"}}}}}}]}})",
+                               entries.empty() ? "" : ", ", kFieldTemplate, c.asset, 4 * c.id, c.id, c.count, c.asset);
+    }
+    platform::CaptureLog log;
+    auto& level = Spawn(fmt::format(R"({{"name": "Level", "children": [{}]}})", entries));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().message;
+
+    std::vector<ResourceField*> fields;
+    for (const Case& c : cases) {
+        platform::SceneObject* object = level.Find(c.asset);
+        ASSERT_NE(object, nullptr) << c.asset;
+        auto* field = object->GetComponent<ResourceField>();
+        const auto* data = platform::Assets::Get<ResourceFieldData>(c.asset);
+        EXPECT_EQ(field->FieldResource(), data) << c.asset;
+        EXPECT_EQ(field->ObjectID(), c.id) << c.asset;
+        EXPECT_EQ(field->CurrentLevel(), 1) << c.asset;
+        EXPECT_TRUE(field->ModelObject()->ActiveSelf()) << c.asset;
+        EXPECT_FALSE(field->BuildArea()->GetObject().ActiveSelf()) << c.asset;
+        EXPECT_EQ(Shown(*field), data->YoungModel()) << c.asset;
+        EXPECT_EQ(field->OutputHeap()->PreferredResource(), data->OutputResource()) << c.asset;
+        EXPECT_EQ(field->OutputHeap()->MaxCount(), c.count) << c.asset;
+        fields.push_back(field);
+    }
+    // Every instance has parts of its own.
+    EXPECT_NE(fields[0]->OutputHeap(), fields[1]->OutputHeap());
+    EXPECT_NE(fields[1]->BuildArea(), fields[2]->BuildArea());
+    EXPECT_NE(fields[0]->GetMeshFilter(), fields[2]->GetMeshFilter());
+
+    const double ripeAt = RipeAt(*fields[0]);
+    EXPECT_NEAR(ripeAt, 10.0, kNear);
+    for (ResourceField* field : fields) {
+        ASSERT_FALSE(field->IsYoung());
+        EXPECT_EQ(Shown(*field), field->FieldResource()->OldModel());
+        field->TrySpawnResources();
+    }
+    TickFor(2.5);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Heap& heap = *fields[i]->OutputHeap();
+        EXPECT_EQ(heap.RealCount(), cases[i].count) << cases[i].asset;
+        EXPECT_EQ(heap.GetCount(cases[i].yield), cases[i].count) << cases[i].asset;
+    }
+}
+
+TEST_F(ResourceFieldTest, BuildingSavesTheLevelSoTheNextLoadStartsBuiltAndGrowing) {
+    {
+        ResourceField& field = MakeField(5, false);
+        EXPECT_EQ(Prefs::Current().GetInt("DataValue Object_5", -1), 0);  // the level data's level, stored
+        world.Tick(kDt);
+        field.BuildArea()->OnCleared.Raise();
+        EXPECT_EQ(Prefs::Current().GetInt("DataValue Object_5", -1), 1);
+        world.DestroyNow(field.GetObject().GetTransform().Parent()->Object());
+    }
+    ResourceField& again = MakeField(5, false);  // level data still says 0; the saved 1 wins
+    EXPECT_EQ(again.CurrentLevel(), 1);
+    EXPECT_TRUE(again.ModelObject()->ActiveSelf());
+    EXPECT_FALSE(again.BuildArea()->GetObject().ActiveSelf());
+    EXPECT_TRUE(again.Colliders()[0]->Enabled());
+    EXPECT_TRUE(again.IsGrowing());
+    const double loadedAt = world.GameTime();
+    EXPECT_NEAR(RipeAt(again) - loadedAt, 10.0, kNear);
+}
+
+TEST_F(ResourceFieldTest, AnUnbuiltFieldCannotBeHarvested) {
+    ResourceField& field = MakeField(1, false);
+    ASSERT_FALSE(field.IsYoung());
+    field.TrySpawnResources();
+    TickFor(3.0);
+    EXPECT_EQ(field.OutputHeap()->GoalCount(), 0);
+    EXPECT_FALSE(field.IsYoung());
+    EXPECT_FALSE(field.IsGrowing());
+}
+
+TEST_F(ResourceFieldTest, AFieldSwitchedOffWhileYoungGrowsAgainWhenSwitchedOn) {
+    struct Case {
+        const char* name;
+        bool harvest;
+        int releasedBeforeOff;
+    };
+    const Case cases[] = {
+        {"while growing", false, 0},
+        {"while being harvested", true, 2},
+    };
+    int id = 1;
+    for (const Case& c : cases) {
+        ResourceField& field = MakeRipeField(id++);
+        if (c.harvest)
+            field.TrySpawnResources();
+        else
+            field.StartGrowing();
+        TickFor(0.75);
+        field.GetObject().SetActive(false);
+        TickFor(5.0);
+        EXPECT_TRUE(field.IsYoung()) << c.name;
+        field.GetObject().SetActive(true);
+        EXPECT_TRUE(field.IsGrowing()) << c.name;
+        const double onAt = world.GameTime();
+        EXPECT_NEAR(RipeAt(field, onAt + 30.0) - onAt, 10.0, 2 * kDt) << c.name;
+        EXPECT_EQ(field.OutputHeap()->GoalCount(), c.releasedBeforeOff) << c.name;
+    }
+}
+
+TEST_F(ResourceFieldTest, AFieldWithoutItsDataOrHeapIsReported) {
+    struct Case {
+        const char* fields;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {R"("_fieldResource": null)", "no _fieldResource"},
+        {R"("_outputHeap": null)", "no _outputHeap"},
+    };
+    int id = 31;
+    for (const Case& c : cases) {
+        platform::CaptureLog log;
+        auto& level = Spawn(fmt::format(R"({{"name": "Level", "children": [{{"template": "{}", "name": "Plot",
+            "components": [{{"type": "ResourceField", "fields": {{"_objectID": {}, {}}}}}]}}]}})",
+                                        kFieldTemplate, id++, c.fields));
+        ASSERT_EQ(log.Lines().size(), 1u) << c.fault;
+        EXPECT_EQ(log.Lines()[0].level, platform::LogLevel::Error) << c.fault;
+        EXPECT_EQ(log.Lines()[0].message,
+                  fmt::format("ResourceField Level/Plot: {}; its harvests yield nothing", c.fault));
+        auto* field = level.Find("Plot")->GetComponent<ResourceField>();
+        field->BuildArea()->OnCleared.Raise();
+        RipeAt(*field);
+        field->TrySpawnResources();  // nothing to release, no crash
+        TickFor(2.5);
+        EXPECT_TRUE(field->IsGrowing()) << c.fault;
+    }
 }
 
 }  // namespace resource_field_test
