@@ -1,0 +1,172 @@
+#include "stations/FieldMeshes.h"
+
+#include "platform/render/Mesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+
+namespace field_meshes {
+
+using platform::Mesh;
+
+struct Shape {
+    Mesh mesh;
+    glm::vec3 position{0.0f};
+    glm::vec3 scale{1.0f};
+    glm::vec4 color{1.0f};
+    glm::vec3 eulerDegrees{0.0f};  // about z, then x, then y
+};
+
+glm::mat4 Place(const Shape& s) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), s.position);
+    m = glm::rotate(m, glm::radians(s.eulerDegrees.y), glm::vec3(0, 1, 0));
+    m = glm::rotate(m, glm::radians(s.eulerDegrees.x), glm::vec3(1, 0, 0));
+    m = glm::rotate(m, glm::radians(s.eulerDegrees.z), glm::vec3(0, 0, 1));
+    return glm::scale(m, s.scale);
+}
+
+void Add(const char* name, const std::vector<Shape>& shapes) {
+    std::vector<Mesh::Part> parts;
+    parts.reserve(shapes.size());
+    for (const Shape& s : shapes) parts.push_back({&s.mesh, Place(s), s.color});
+    Mesh::Register(Mesh::Combine(name, parts));
+}
+
+Mesh Box() { return Mesh::Box("part", glm::vec3(1.0f)); }
+Mesh Ball(int segments = 8) { return Mesh::Sphere("part", 0.5f, segments, segments / 2); }
+// Radius 0.5, height 1, axis y.
+Mesh Drum(int segments = 8) { return Mesh::Cylinder("part", 0.5f, 1.0f, segments); }
+
+const glm::vec4 kSoil{0.42f, 0.27f, 0.15f, 1.0f};
+const glm::vec4 kSprout{0.45f, 0.85f, 0.3f, 1.0f};
+const glm::vec4 kCane{0.72f, 0.78f, 0.32f, 1.0f};
+const glm::vec4 kCaneNode{0.45f, 0.5f, 0.18f, 1.0f};
+const glm::vec4 kCaneLeaf{0.25f, 0.6f, 0.2f, 1.0f};
+const glm::vec4 kBushGreen{0.18f, 0.55f, 0.22f, 1.0f};
+const glm::vec4 kBushDark{0.12f, 0.42f, 0.16f, 1.0f};
+const glm::vec4 kBerryRed{0.86f, 0.1f, 0.16f, 1.0f};
+const glm::vec4 kBlossom{0.98f, 0.96f, 0.9f, 1.0f};
+const glm::vec4 kGrass{0.4f, 0.7f, 0.3f, 1.0f};
+const glm::vec4 kStandWood{0.5f, 0.32f, 0.16f, 1.0f};
+const glm::vec4 kHiveWood{0.93f, 0.83f, 0.6f, 1.0f};
+const glm::vec4 kRoof{0.6f, 0.36f, 0.2f, 1.0f};
+const glm::vec4 kEntrance{0.15f, 0.1f, 0.06f, 1.0f};
+const glm::vec4 kHoney{0.95f, 0.62f, 0.08f, 1.0f};
+const glm::vec4 kBeeYellow{1.0f, 0.85f, 0.1f, 1.0f};
+const glm::vec4 kBeeBlack{0.1f, 0.08f, 0.05f, 1.0f};
+
+// A flat bed of earth, 2.4 m square, 0.15 m high.
+Shape Bed(glm::vec4 color = kSoil) { return {Box(), {0, 0.075f, 0}, {2.4f, 0.15f, 2.4f}, color}; }
+
+// Where the plants of a plot stand: a 3 x 3 grid, 0.7 m apart.
+std::vector<glm::vec2> PlotGrid() {
+    std::vector<glm::vec2> spots;
+    for (int x = -1; x <= 1; ++x)
+        for (int z = -1; z <= 1; ++z) spots.push_back({0.7f * static_cast<float>(x), 0.7f * static_cast<float>(z)});
+    return spots;
+}
+
+// Sugarcane: young, short bright sprouts with two small blades; ripe, tall jointed canes with
+// long leaves drooping from the top.
+std::vector<Shape> Sugarcane(bool ripe) {
+    std::vector<Shape> shapes{Bed()};
+    int i = 0;
+    for (const glm::vec2 spot : PlotGrid()) {
+        const float turn = 40.0f * static_cast<float>(i++);
+        if (!ripe) {
+            shapes.push_back({Drum(), {spot.x, 0.35f, spot.y}, {0.08f, 0.4f, 0.08f}, kSprout});
+            for (const float side : {-1.0f, 1.0f})
+                shapes.push_back(
+                    {Box(), {spot.x, 0.45f, spot.y}, {0.3f, 0.02f, 0.08f}, kSprout, {side * 35.0f, 0, turn}});
+            continue;
+        }
+        const float height = 1.5f + 0.1f * static_cast<float>(i % 3);
+        shapes.push_back({Drum(), {spot.x, 0.15f + height * 0.5f, spot.y}, {0.1f, height, 0.1f}, kCane});
+        for (const float at : {0.5f, 0.95f, 1.4f})
+            shapes.push_back({Drum(), {spot.x, 0.15f + at, spot.y}, {0.12f, 0.04f, 0.12f}, kCaneNode});
+        for (const float side : {-1.0f, 1.0f})
+            shapes.push_back(
+                {Box(), {spot.x, 0.1f + height, spot.y}, {0.7f, 0.02f, 0.1f}, kCaneLeaf, {side * 30.0f, 0, turn}});
+    }
+    return shapes;
+}
+
+// A strawberry bush: young, a low clump of leaves; ripe, a full mound with red berries hanging on
+// every side and a few white blossoms on top.
+std::vector<Shape> StrawberryBush(bool ripe) {
+    std::vector<Shape> shapes{Bed()};
+    if (!ripe) {
+        shapes.push_back({Ball(), {0, 0.35f, 0}, {0.8f, 0.45f, 0.8f}, kBushGreen});
+        shapes.push_back({Ball(), {0.3f, 0.3f, 0.2f}, {0.45f, 0.3f, 0.45f}, kBushDark});
+        shapes.push_back({Ball(), {-0.25f, 0.3f, -0.2f}, {0.45f, 0.3f, 0.45f}, kBushDark});
+        return shapes;
+    }
+    shapes.push_back({Ball(10), {0, 0.65f, 0}, {1.8f, 1.0f, 1.8f}, kBushGreen});
+    shapes.push_back({Ball(), {0.5f, 0.55f, 0.45f}, {0.9f, 0.7f, 0.9f}, kBushDark});
+    shapes.push_back({Ball(), {-0.55f, 0.55f, -0.4f}, {0.9f, 0.7f, 0.9f}, kBushDark});
+    for (int k = 0; k < 10; ++k) {
+        const float angle = glm::radians(36.0f * static_cast<float>(k));
+        const float radius = 0.88f;
+        const float y = (k % 2 == 0) ? 0.45f : 0.75f;
+        shapes.push_back(
+            {Ball(), {radius * std::cos(angle), y, radius * std::sin(angle)}, {0.18f, 0.22f, 0.18f}, kBerryRed});
+    }
+    for (const glm::vec2 spot : {glm::vec2(0.2f, -0.1f), glm::vec2(-0.25f, 0.2f), glm::vec2(0.0f, 0.35f)})
+        shapes.push_back({Ball(6), {spot.x, 1.14f, spot.y}, {0.12f, 0.05f, 0.12f}, kBlossom});
+    return shapes;
+}
+
+// An apiary: a hive box of two storeys under a pitched roof on a wooden stand, on grass. Ripe, honey
+// runs down its sides, a pot of it stands by the stand and bees circle the hive.
+std::vector<Shape> Apiary(bool ripe) {
+    std::vector<Shape> shapes{Bed(kGrass)};
+    for (const float x : {-0.45f, 0.45f})
+        for (const float z : {-0.35f, 0.35f}) shapes.push_back({Box(), {x, 0.35f, z}, {0.1f, 0.4f, 0.1f}, kStandWood});
+    shapes.push_back({Box(), {0, 0.6f, 0}, {1.1f, 0.1f, 0.9f}, kStandWood});
+    shapes.push_back({Box(), {0, 0.87f, 0}, {0.95f, 0.44f, 0.75f}, kHiveWood});
+    shapes.push_back({Box(), {0, 1.1f, 0}, {1.0f, 0.03f, 0.8f}, kStandWood});
+    shapes.push_back({Box(), {0, 1.33f, 0}, {0.95f, 0.44f, 0.75f}, kHiveWood});
+    shapes.push_back({Box(), {0, 1.6f, 0.22f}, {1.1f, 0.05f, 0.55f}, kRoof, {-20.0f, 0, 0}});
+    shapes.push_back({Box(), {0, 1.6f, -0.22f}, {1.1f, 0.05f, 0.55f}, kRoof, {20.0f, 0, 0}});
+    shapes.push_back({Box(), {0, 0.7f, -0.38f}, {0.4f, 0.06f, 0.02f}, kEntrance});
+    if (!ripe) return shapes;
+    for (const glm::vec3 drip :
+         {glm::vec3(-0.3f, 1.45f, -0.38f), glm::vec3(0.25f, 1.3f, -0.38f), glm::vec3(0.05f, 0.95f, -0.38f),
+          glm::vec3(0.48f, 1.2f, 0.1f), glm::vec3(-0.48f, 0.9f, -0.15f)})
+        shapes.push_back({Ball(6), drip, {0.1f, 0.3f, 0.1f}, kHoney});
+    shapes.push_back({Box(), {0, 1.56f, 0}, {1.0f, 0.06f, 0.8f}, kHoney});
+    shapes.push_back({Drum(10), {0.75f, 0.3f, -0.75f}, {0.3f, 0.3f, 0.3f}, kHoney});
+    shapes.push_back({Drum(10), {0.75f, 0.47f, -0.75f}, {0.32f, 0.05f, 0.32f}, kStandWood});
+    for (const glm::vec3 bee : {glm::vec3(-0.7f, 1.5f, -0.5f), glm::vec3(0.65f, 1.8f, 0.2f),
+                                glm::vec3(0.1f, 2.0f, -0.6f), glm::vec3(-0.5f, 1.1f, 0.6f)}) {
+        shapes.push_back({Ball(6), bee, {0.14f, 0.1f, 0.1f}, kBeeYellow});
+        shapes.push_back({Box(), bee, {0.03f, 0.11f, 0.11f}, kBeeBlack});
+        shapes.push_back({Box(), bee + glm::vec3(0, 0.06f, 0), {0.06f, 0.01f, 0.16f}, kBlossom});
+    }
+    return shapes;
+}
+
+const std::vector<std::string> kNames = {
+    "SugarcaneYoung", "SugarcaneRipe", "StrawberryBushYoung", "StrawberryBushRipe", "ApiaryYoung", "ApiaryRipe",
+};
+
+[[maybe_unused]] const bool g_registered = [] {
+    FieldMeshes::Register();
+    return true;
+}();
+
+}  // namespace field_meshes
+
+void FieldMeshes::Register() {
+    using namespace field_meshes;
+    if (Mesh::Find(kNames.front())) return;
+    Add("SugarcaneYoung", Sugarcane(false));
+    Add("SugarcaneRipe", Sugarcane(true));
+    Add("StrawberryBushYoung", StrawberryBush(false));
+    Add("StrawberryBushRipe", StrawberryBush(true));
+    Add("ApiaryYoung", Apiary(false));
+    Add("ApiaryRipe", Apiary(true));
+}
+
+const std::vector<std::string>& FieldMeshes::Names() { return field_meshes::kNames; }

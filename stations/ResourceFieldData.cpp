@@ -1,0 +1,3 @@
+#include "stations/ResourceFieldData.h"
+
+CANDY_DATA_ASSET(ResourceFieldData)
