@@ -172,6 +172,8 @@ public:
     std::vector<Found> found;
     std::vector<LevelRoot> levels;
     std::vector<std::string> problems;
+    /// Whole levels nested here (a level scene holds its level template): checked as files of their own.
+    std::vector<std::string> nestedLevels;
 
     void Entry(const json& j, const Span* s, const std::string& parent, const std::string& source, int depth) {
         if (!j.is_object() || depth > 64) return;
@@ -235,6 +237,13 @@ private:
             return;
         }
         if (name.empty()) name = StringOr(Member(nested, "name"));
+        if (const json* components = Member(nested, "components"); components && components->is_array()) {
+            for (const json& c : *components) {
+                if (!IsLevel(StringOr(Member(c, "type")))) continue;
+                nestedLevels.push_back(path);
+                return;
+            }
+        }
         const std::string full = parent.empty() ? name : parent + "/" + name;
         const bool top = s != nullptr;
         // The nested root's buildable components take their ID from the entry's overrides.
@@ -415,10 +424,22 @@ void CheckPlan(const Walker& walker, std::vector<std::string>& problems) {
 
 }  // namespace
 
-LevelReport CheckLevel(std::string_view text, const std::string& file) {
+namespace {
+
+LevelReport CheckLevelAt(std::string_view text, const std::string& file, int depth) {
     Walked w = Walk(text, file);
     LevelReport report;
     report.problems = std::move(w.walker.problems);
+    for (const std::string& path : w.walker.nestedLevels) {
+        if (depth >= 8) break;  // a level inside itself: the load below reports it
+        try {
+            LevelReport nested = CheckLevelAt(platform::ReadTextFile(platform::Assets::Resolve(path)), path, depth + 1);
+            report.objects.insert(report.objects.end(), nested.objects.begin(), nested.objects.end());
+            for (const std::string& p : nested.problems) report.problems.push_back(path + ": " + p);
+        } catch (const platform::AssetError& e) {
+            report.problems.push_back(e.what());
+        }
+    }
     std::map<int, std::string> owners;
     for (const Found& f : w.walker.found) {
         report.objects.push_back(f.object);
@@ -442,6 +463,10 @@ LevelReport CheckLevel(std::string_view text, const std::string& file) {
     }
     return report;
 }
+
+}  // namespace
+
+LevelReport CheckLevel(std::string_view text, const std::string& file) { return CheckLevelAt(text, file, 0); }
 
 std::string AssignLevelIds(std::string_view text, const std::string& file, std::vector<std::string>& log) {
     Walked w = Walk(text, file);

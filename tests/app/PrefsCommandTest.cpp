@@ -294,13 +294,27 @@ protected:
         return r;
     }
 
-    /// A store as one headless run and a `prefs set` leave it: the run's four keys (also in the
+    /// The listing of a store: what the game stored alone, and with "coins".
+    struct Stored {
+        std::string game, all;
+        /// The case's warning with the counts of keys filled in.
+        template <class Case>
+        std::string Recovered(const Case& c) const {
+            return fmt::format(fmt::runtime(c.recovered), Occurrences(all, "\n"), Occurrences(game, "\n"));
+        }
+    };
+
+    /// A store as one headless run and a `prefs set` leave it: the run's keys (also in the
     /// last-good copy its first save made) and "coins".
-    void MakeStore() const {
+    Stored MakeStore() const {
         const Output run = Game("--headless --frames 30");
-        ASSERT_EQ(run.code, 0) << run.out << run.err;
-        ASSERT_EQ(Game("prefs set coins int 42").code, 0);
-        ASSERT_TRUE(fs::exists(Data() / "prefs.sqlite3.last-good"));
+        EXPECT_EQ(run.code, 0) << run.out << run.err;
+        Stored stored{Game("prefs").out, {}};
+        EXPECT_EQ(Game("prefs set coins int 42").code, 0);
+        stored.all = Game("prefs").out;
+        EXPECT_TRUE(fs::exists(Data() / "prefs.sqlite3.last-good"));
+        EXPECT_EQ(stored.all, stored.game + "coins\tint\t42\n");  // "coins" sorts last
+        return stored;
     }
 
     void Damage(const std::function<void(std::string&)>& damage) const {
@@ -315,29 +329,29 @@ protected:
 struct DamageCase {
     const char* name;
     std::function<void(std::string&)> damage;
-    const char* recovered;  // what the warning says came back
+    const char* recovered;  // what the warning says came back ({0}: every key, {1}: the game's)
     bool coins;             // whether "coins", set after the copy was made, is among it
 };
 
 const DamageCase kDamage[] = {
     {"a flipped header byte", [](std::string& b) { b[18] ^= 0x04; },
-     "recovered 5 keys (0 from the last good copy, 5 from the damaged file)", true},
+     "recovered {0} keys (0 from the last good copy, {0} from the damaged file)", true},
     {"the last byte cut", [](std::string& b) { b.pop_back(); },
-     "recovered 5 keys (0 from the last good copy, 5 from the damaged file)", true},
+     "recovered {0} keys (0 from the last good copy, {0} from the damaged file)", true},
     {"cut to one byte", [](std::string& b) { b.resize(1); },
-     "recovered 4 keys (4 from the last good copy, 0 from the damaged file)", false},
+     "recovered {1} keys ({1} from the last good copy, 0 from the damaged file)", false},
 };
 
 TEST_F(PrefsRecoveryRun, HeadlessRunOnADamagedStoreStartsWithWhatWasRecovered) {
     for (const auto& c : kDamage) {
         SCOPED_TRACE(c.name);
         fs::remove_all(Data());
-        MakeStore();
+        const Stored stored = MakeStore();
         Damage(c.damage);
         const Output run = Game("--headless --frames 30");
         EXPECT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(Occurrences(run.err, "warning: prefs: preference store "), 1) << run.err;
-        EXPECT_EQ(Occurrences(run.err, c.recovered), 1) << run.err;
+        EXPECT_EQ(Occurrences(run.err, stored.Recovered(c)), 1) << run.err;
         EXPECT_EQ(Occurrences(run.err, "error: "), 0) << run.err;
         EXPECT_EQ(Occurrences(run.out, "prefs:"), 0) << run.out;
         // The recovered session count went on from where it was.
@@ -350,20 +364,13 @@ TEST_F(PrefsRecoveryRun, PrefsCommandOnADamagedStoreListsWhatWasRecovered) {
     for (const auto& c : kDamage) {
         SCOPED_TRACE(c.name);
         fs::remove_all(Data());
-        MakeStore();
+        const Stored stored = MakeStore();
         Damage(c.damage);
         const Output list = Game("prefs");
         EXPECT_EQ(list.code, 0) << list.err;
-        EXPECT_EQ(Occurrences(list.err, c.recovered), 1) << list.err;
-        EXPECT_EQ(list.out, std::string(c.coins ? "Analytics_LevelIncrementalNumber\tint\t1\n"
-                                                  "Analytics_LevelPreviousNumber\tstring\t0\n"
-                                                  "Analytics_SessionCounter\tint\t1\n"
-                                                  "Analytics_TotalLevelStartCounter\tint\t1\n"
-                                                  "coins\tint\t42\n"
-                                                : "Analytics_LevelIncrementalNumber\tint\t1\n"
-                                                  "Analytics_LevelPreviousNumber\tstring\t0\n"
-                                                  "Analytics_SessionCounter\tint\t1\n"
-                                                  "Analytics_TotalLevelStartCounter\tint\t1\n"));
+        EXPECT_EQ(Occurrences(list.err, stored.Recovered(c)), 1) << list.err;
+        // What the game stored, and the coins set afterwards unless they were lost.
+        EXPECT_EQ(list.out, c.coins ? stored.all : stored.game);
         // Recovered once: the store is sound again.
         const Output again = Game("prefs");
         EXPECT_EQ(again.out, list.out);
