@@ -10,6 +10,7 @@
 #include "resources/ResourceData.h"
 #include "resources/ResourcesPool.h"
 #include "tests/resources/ResourcesFixture.h"
+#include "tests/support/StandInCharacter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,32 +20,7 @@
 
 namespace character_test {
 
-/// Opens the loops and animation commands to the tests.
-class StandInCharacter : public Character {
-public:
-    using Character::SetCarryAnimation;
-    using Character::SetDefaultAnimation;
-    using Character::SetGatheringAnimation;
-    using Character::SetSpeed;
-    using Character::StartFillHeap;
-    using Character::StartTakeHeap;
-    using Character::StopFillHeap;
-    using Character::StopTakeHeap;
-
-    float RotateSpeed() const { return _rotateSpeed; }
-    float ActionInterval() const { return _actionInterval; }
-    platform::Rigidbody* Body() const { return _rigidbody.Get(); }
-    platform::SceneObject* Model() const { return _modelTransform.Get(); }
-    Heap* Stack() const { return _myHeap.Get(); }
-
-    static void Describe(platform::TypeBuilder<StandInCharacter>& t) { t.Inherit<Character>(); }
-};
-
-}  // namespace character_test
-
-CANDY_COMPONENT(character_test::StandInCharacter)
-
-namespace character_test {
+using testsupport::StandInCharacter;
 
 using resources_fixture::Kind;
 

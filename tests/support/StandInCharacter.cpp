@@ -1,0 +1,3 @@
+#include "tests/support/StandInCharacter.h"
+
+CANDY_COMPONENT(testsupport::StandInCharacter)
