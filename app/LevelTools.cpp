@@ -6,6 +6,9 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/FieldReader.h"
 #include "platform/content/Template.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "stations/FactoryProvider.h"
 #include "stations/UpgradeableObject.h"
 
 #include <fmt/format.h>
@@ -298,17 +301,21 @@ void WalkFile(const json& root, const Span& spans, const std::string& file, Walk
     }
 }
 
-// Loads the file the way the game does; throws AssetError with the game's message.
-void Compile(const json& root, std::string_view text, const std::string& file) {
+// Builds the file's objects the way the game loads them, their creation steps held back; throws
+// AssetError with the game's message.
+std::vector<platform::SceneObject*> Build(const json& root, std::string_view text, const std::string& file,
+                                          platform::World& world) {
+    std::vector<platform::SceneObject*> roots;
     if (!IsScene(root)) {
-        platform::Template::Parse(text, file);
-        return;
+        roots.push_back(&platform::Template::Parse(text, file)->Build(world, nullptr, nullptr));
+        return roots;
     }
     const json& objects = root["objects"];
     if (!objects.is_array()) throw platform::AssetError(fmt::format("{}: objects: expected an array", file));
     std::vector<platform::ObjectTree::Entry> entries;
     for (std::size_t i = 0; i < objects.size(); ++i) entries.emplace_back(&objects[i], fmt::format("objects[{}]", i));
-    platform::ObjectTree::Compile(entries, file);
+    platform::ObjectTree::Compile(entries, file).Build(world, nullptr, nullptr, &roots);
+    return roots;
 }
 
 struct Walked {
@@ -457,7 +464,8 @@ LevelReport CheckLevelAt(std::string_view text, const std::string& file, int dep
     }
     CheckPlan(w.walker, report.problems);
     try {
-        Compile(w.root, text, file);
+        platform::World world;
+        Build(w.root, text, file, world);
     } catch (const platform::AssetError& e) {
         report.problems.push_back(fmt::format("the game cannot load it: {}", e.what()));
     }
@@ -470,9 +478,27 @@ LevelReport CheckLevel(std::string_view text, const std::string& file) { return 
 
 std::string AssignLevelIds(std::string_view text, const std::string& file, std::vector<std::string>& log) {
     Walked w = Walk(text, file);
-    Compile(w.root, text, file);
-    int highest = 0;
-    for (const Found& f : w.walker.found) highest = std::max(highest, f.object.id);
+    const std::vector<Found>& found = w.walker.found;
+    platform::World world;
+    std::vector<UpgradeableObject*> objects;
+    for (platform::SceneObject* root : Build(w.root, text, file, world)) {
+        const auto under = FactoryProvider::ObjectsUnder(*root);
+        objects.insert(objects.end(), under.begin(), under.end());
+    }
+    // The file's objects and the game's must be the same, one for one, to write the IDs back.
+    const auto mismatch = [&] {
+        return platform::AssetError(file + ": the objects of this file could not be numbered in place");
+    };
+    if (objects.size() != found.size()) throw mismatch();
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (objects[i]->ObjectID() != found[i].object.id) throw mismatch();
+    {
+        platform::CaptureLog capture;
+        FactoryProvider::CheckObjectID(objects);
+        for (const auto& line : capture.Lines()) log.push_back(line.message);
+        for (const auto& line : capture.Lines())
+            if (line.level == platform::LogLevel::Error) throw platform::AssetError(file + ": " + line.message);
+    }
 
     struct Edit {
         std::size_t at;
@@ -480,22 +506,19 @@ std::string AssignLevelIds(std::string_view text, const std::string& file, std::
         std::string insert;
     };
     std::vector<Edit> edits;
-    std::vector<int> expected;
-    for (const Found& f : w.walker.found) {
-        if (f.object.id != 0 || !f.object.editable) {
-            expected.push_back(f.object.id);
-            continue;
-        }
-        const int id = ++highest;
-        expected.push_back(id);
-        log.push_back(fmt::format("Set objectID: {}", id));
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const Found& f = found[i];
+        const int id = objects[i]->ObjectID();
+        if (id == f.object.id) continue;
+        if (!f.object.editable)
+            throw platform::AssetError(
+                fmt::format("{}: {}: its ID 0 is set in {}; number it there", file, f.object.name, f.object.source));
         const Span& s = *f.slot.span;
-        const std::string value = std::to_string(id);
         const std::string field = fmt::format("\"_objectID\": {}", id);
         const std::string entry = fmt::format("{{\"type\": {}, \"fields\": {{{}}}}}", json(f.slot.type).dump(), field);
         switch (f.slot.kind) {
             case Slot::Replace:
-                edits.push_back({s.begin, s.end - s.begin, value});
+                edits.push_back({s.begin, s.end - s.begin, std::to_string(id)});
                 break;
             case Slot::IntoFields:
                 edits.push_back({s.LastEnd(), 0, (s.Empty() ? "" : ", ") + field});
@@ -510,7 +533,7 @@ std::string AssignLevelIds(std::string_view text, const std::string& file, std::
                 edits.push_back({s.LastEnd(), 0, fmt::format(", \"components\": [{}]", entry)});
                 break;
             case Slot::None:
-                throw std::logic_error("an editable object without a slot");
+                throw mismatch();
         }
     }
     std::string out(text);
@@ -519,10 +542,11 @@ std::string AssignLevelIds(std::string_view text, const std::string& file, std::
 
     // The new text must load and hold exactly the numbers given.
     Walked again = Walk(out, file);
-    Compile(again.root, out, file);
-    std::vector<int> got;
-    for (const Found& f : again.walker.found) got.push_back(f.object.id);
-    if (got != expected) throw platform::AssetError(file + ": the objects of this file could not be numbered in place");
+    platform::World check;
+    Build(again.root, out, file, check);
+    if (again.walker.found.size() != objects.size()) throw mismatch();
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (again.walker.found[i].object.id != objects[i]->ObjectID()) throw mismatch();
     return out;
 }
 
@@ -582,7 +606,8 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
         err << "candy-factory tools: " << e.what() << "\nNothing was changed.\n";
         return 2;
     }
-    if (log.empty()) {
+    if (numbered == text) {
+        for (const std::string& line : log) out << line << '\n';
         out << file << ": every buildable object has an ID; nothing was changed\n";
         return 0;
     }
@@ -603,8 +628,7 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
         return 1;
     }
     for (const std::string& line : log) out << line << '\n';
-    out << fmt::format("{}: {} ID{} given; the file as it was is {}\n", file, log.size(), log.size() == 1 ? "" : "s",
-                       backup);
+    out << fmt::format("{}: numbered; the file as it was is {}\n", file, backup);
     return 0;
 }
 

@@ -36,8 +36,10 @@ struct LevelReport {
 /// templates load from the assets root. Throws platform::AssetError when the text is not JSON.
 LevelReport CheckLevel(std::string_view text, const std::string& file);
 
-/// `text` with every editable zero ID numbered; `log` gets one "Set objectID: N" line per ID.
-/// Throws platform::AssetError when the text is not JSON or the game cannot load it.
+/// `text` with its objects numbered by FactoryProvider::CheckObjectID on the objects the game
+/// builds from it; `log` gets what that logs (one "Set objectID: N" line per ID given). Throws
+/// platform::AssetError when the text is not JSON, the game cannot load it, or an ID to give is
+/// written in a nested template rather than in this file.
 std::string AssignLevelIds(std::string_view text, const std::string& file, std::vector<std::string>& log);
 
 /// Runs the command given by `args`, the words after `tools`; returns the exit code.

@@ -102,11 +102,20 @@ TEST_F(LevelToolsTest, AssignIdsRefusesAFileThatDoesNotLoadAndWritesOnlyWithABac
     const std::string good = Level(
         R"({"type": "UpgradeableObject"})", R"({"type": "UpgradeableObject", "fields": {"_objectID": 1}})",
         R"({"template": "templates/Kiosk.json", "id": "c", "components": [{"type": "UpgradeableObject", "fields": {"_objectID": 2}}]})");
-    for (const std::string& text : {std::string("{\"name\": "), broken}) {
+    const std::string nestedZero = R"({"name": "L", "children": [{"template": "templates/Booth.json"}]})";
+    const std::string noIdLeft = R"({"name": "L", "children": [
+        {"name": "A", "components": [{"type": "UpgradeableObject", "fields": {"_objectID": 2147483647}}]},
+        {"name": "B", "components": [{"type": "UpgradeableObject"}]}]})";
+    for (const std::string& text : {std::string("{\"name\": "), broken, nestedZero, noIdLeft}) {
         dir.Write("Broken.json", text);
         const Run r = Tools({"assign-ids", (dir / "Broken.json").string()});
         EXPECT_EQ(r.code, 2);
         EXPECT_THAT(r.err, HasSubstr("Nothing was changed"));
+        if (text == nestedZero) {
+            EXPECT_THAT(r.err, HasSubstr("L/Booth/Counter: its ID 0 is set in templates/Booth.json"));
+        } else if (text == noIdLeft) {
+            EXPECT_THAT(r.err, HasSubstr("no object ID is left above 2147483647"));
+        }
         EXPECT_EQ(platform::ReadTextFile(dir / "Broken.json"), text);
         EXPECT_FALSE(fs::exists(dir / "Broken.json.bak"));
     }
