@@ -1,40 +1,19 @@
 #include "resources/ResourceMeshes.h"
 
 #include "platform/render/Mesh.h"
-
-#include <glm/gtc/matrix_transform.hpp>
+#include "platform/render/MeshShapes.h"
 
 namespace resource_meshes {
 
 using platform::Mesh;
+namespace shapes = platform::shapes;
 
-struct Shape {
-    Mesh mesh;
-    glm::vec3 position{0.0f};
-    glm::vec3 scale{1.0f};
-    glm::vec4 color{1.0f};
-    glm::vec3 eulerDegrees{0.0f};  // about z, then x, then y
-};
+using shapes::Box;
+using shapes::Shape;
 
-glm::mat4 Place(const Shape& s) {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), s.position);
-    m = glm::rotate(m, glm::radians(s.eulerDegrees.y), glm::vec3(0, 1, 0));
-    m = glm::rotate(m, glm::radians(s.eulerDegrees.x), glm::vec3(1, 0, 0));
-    m = glm::rotate(m, glm::radians(s.eulerDegrees.z), glm::vec3(0, 0, 1));
-    return glm::scale(m, s.scale);
-}
-
-void Add(const char* name, const std::vector<Shape>& shapes) {
-    std::vector<Mesh::Part> parts;
-    parts.reserve(shapes.size());
-    for (const Shape& s : shapes) parts.push_back({&s.mesh, Place(s), s.color});
-    Mesh::Register(Mesh::Combine(name, parts));
-}
-
-Mesh Box() { return Mesh::Box("part", glm::vec3(1.0f)); }
-Mesh Ball(int segments = 10) { return Mesh::Sphere("part", 0.5f, segments, segments / 2); }
-// Radius 0.5, height 1, axis y.
-Mesh Drum(int segments = 12) { return Mesh::Cylinder("part", 0.5f, 1.0f, segments); }
+Mesh Ball(int segments = 10) { return shapes::Ball(segments); }
+Mesh Drum(int segments = 12) { return shapes::Drum(segments); }
+void Add(const char* name, const std::vector<Shape>& parts) { shapes::Register(name, parts); }
 
 const glm::vec4 kGold{1.0f, 0.82f, 0.18f, 1.0f};
 const glm::vec4 kSackCloth{0.93f, 0.91f, 0.84f, 1.0f};
