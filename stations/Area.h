@@ -22,7 +22,7 @@ public:
     static platform::Event<> OnHeroUpgrade;
 
     float ActionDelay() const { return _actionDelay; }
-    ::Heap* GetHeap() const { return _heap.Get(); }
+    ::Heap* Heap() const { return _heap.Get(); }
     UpgradeBubble* Bubble() const { return _bubble.Get(); }
     /// The heap holds at least its maximum (a cost of 0 is cleared at once).
     bool IsCleared() const;

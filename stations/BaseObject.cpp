@@ -14,7 +14,7 @@ void BaseObject::Describe(platform::TypeBuilder<BaseObject>& t) {
 void BaseObject::SetDependentObject(int levelToOpen, UpgradeableObject& dependentObject) {
     DependentLevelToOpen = levelToOpen;
     DependentObject = &dependentObject;
-    _dependency = dependentObject.OnUpgrade.Subscribe([this] { ProcessDependentUpdated(); });
+    _dependencies.emplace_back(dependentObject.OnUpgrade.Subscribe([this] { ProcessDependentUpdated(); }));
 }
 
 void BaseObject::InvokeUpgradedEvent() {

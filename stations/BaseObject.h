@@ -8,6 +8,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 
+#include <vector>
+
 class UpgradeableObject;
 
 class BaseObject : public platform::Component {
@@ -20,7 +22,9 @@ public:
     /// The object whose level this one waits for.
     platform::Ref<UpgradeableObject> DependentObject;
 
-    /// Waits for `dependentObject` to reach `levelToOpen` (checked at each of its upgrades).
+    /// Waits for `dependentObject` to reach `levelToOpen` (checked at each of its upgrades). Called
+    /// again, it waits for the new object as well: every object named so far is listened to, and
+    /// each of their upgrades checks the last one named.
     void SetDependentObject(int levelToOpen, UpgradeableObject& dependentObject);
     /// Raises OnUpgrade, then rebuilds the navigation surfaces.
     void InvokeUpgradedEvent();
@@ -41,8 +45,9 @@ protected:
     int _buildCost = 10;
 
 private:
-    platform::ScopedConnection _dependency;
+    std::vector<platform::ScopedConnection> _dependencies;
 
 protected:
-    void StopWaitingForDependency() { _dependency.Disconnect(); }
+    /// Stops listening to every object named by SetDependentObject: a site opens at most once.
+    void StopWaitingForDependency() { _dependencies.clear(); }
 };

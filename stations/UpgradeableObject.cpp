@@ -90,5 +90,8 @@ void UpgradeableObject::ProcessDependentUpdated() {
     UpgradeableObject* main = DependentObject.Get();
     if (!main || main->CurrentLevel() != DependentLevelToOpen) return;
     StopWaitingForDependency();
+    // Built already (an earlier run, or an ID shared with a built object): its site stays shut, or
+    // paying it would buy nothing.
+    if (IsActive()) return;
     if (Area* area = _buildArea.Get()) area->Activate();
 }

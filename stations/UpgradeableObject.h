@@ -32,7 +32,7 @@ public:
     /// Stores the level under the object's key; false, with an error logged, when the ID is 0.
     bool SaveObjectData();
 
-    /// Opens the build site once DependentObject has reached DependentLevelToOpen.
+    /// Opens the build site once DependentObject has reached DependentLevelToOpen, unless built.
     void ProcessDependentUpdated() override;
     /// Shows the model when built, the build site when not.
     virtual void Activate();

@@ -328,10 +328,10 @@ TEST_F(MachineTest, ApplyPutsTheCostOnTheBuildSite) {
         "children": [{"name": "Heap", "components": [{"type": "Heap", "id": "h"}]}]}]})");
     auto* machine = root.GetComponent<Machine>();
     Area* area = machine->BuildArea();
-    EXPECT_EQ(area->GetHeap()->MaxCount(), 40);
+    EXPECT_EQ(area->Heap()->MaxCount(), 40);
     area->SetCount(5);
     machine->Apply();
-    EXPECT_EQ(area->GetHeap()->MaxCount(), 40);
+    EXPECT_EQ(area->Heap()->MaxCount(), 40);
     EXPECT_EQ(area->BuildCost(), 40);
 }
 
@@ -452,7 +452,7 @@ TEST_F(MachineTest, ShippedMachinesConvertTheirIngredients) {
         EXPECT_FALSE(m->ModelObject()->ActiveSelf()) << c.file;  // not built: the site shows
         ASSERT_NE(m->BuildArea(), nullptr) << c.file;
         EXPECT_TRUE(m->BuildArea()->GetObject().ActiveSelf()) << c.file;
-        EXPECT_EQ(m->BuildArea()->GetHeap()->MaxCount(), m->BuildCost()) << c.file;
+        EXPECT_EQ(m->BuildArea()->Heap()->MaxCount(), m->BuildCost()) << c.file;
         EXPECT_EQ(m->BuildArea()->Bubble()->TextWidget()->GetText(), std::to_string(m->BuildCost())) << c.file;
         EXPECT_EQ(m->ModelObject()->GetComponent<platform::MeshFilter>()->Mesh()->Name(), c.mesh) << c.file;
         Animator* a = m->GetAnimator();

@@ -80,7 +80,7 @@ TEST_F(ResourceFieldTest, TemplateWiresModelOutputHeapAndBuildSite) {
     EXPECT_TRUE(field->OutputHeap()->Trigger()->IsTrigger());
     Area* site = field->BuildArea();
     ASSERT_NE(site, nullptr);
-    EXPECT_NE(site->GetHeap(), nullptr);
+    EXPECT_NE(site->Heap(), nullptr);
     EXPECT_NE(site->Bubble(), nullptr);
     EXPECT_NE(site->GetObject().GetComponent<platform::Collider>(), nullptr);
     ASSERT_EQ(field->Colliders().size(), 1u);  // its own trigger, not the heap's or the site's

@@ -441,7 +441,7 @@ TEST_F(TrayAndCashBoxTest, ShippedTemplatesBuildUnderTheRegistryAndPayForTheirSi
         ASSERT_NE(object->BuildArea(), nullptr);
         EXPECT_TRUE(object->BuildArea()->GetObject().ActiveSelf());
         EXPECT_FALSE(object->ModelObject()->ActiveSelf());
-        EXPECT_EQ(object->BuildArea()->GetHeap()->MaxCount(), object->BuildCost());
+        EXPECT_EQ(object->BuildArea()->Heap()->MaxCount(), object->BuildCost());
         EXPECT_EQ(object->BuildArea()->Bubble()->TextWidget()->GetText(), std::to_string(object->BuildCost()));
         EXPECT_NE(object->BuildArea()->GetComponent<platform::BoxCollider>(), nullptr);
         EXPECT_TRUE(object->BuildArea()->GetComponent<platform::BoxCollider>()->IsTrigger());
@@ -483,8 +483,8 @@ TEST_F(TrayAndCashBoxTest, ShippedTemplatesBuildUnderTheRegistryAndPayForTheirSi
     box.Apply();
     EXPECT_EQ(mesh->Mesh(), Data("Caramel").TrayMesh());
     EXPECT_EQ(tray.BuildArea()->Bubble()->ImageWidget()->Sprite(), Data("Caramel").TrayIcon());
-    EXPECT_EQ(tray.BuildArea()->GetHeap()->MaxCount(), 30);
-    EXPECT_EQ(box.BuildArea()->GetHeap()->MaxCount(), 50);
+    EXPECT_EQ(tray.BuildArea()->Heap()->MaxCount(), 30);
+    EXPECT_EQ(box.BuildArea()->Heap()->MaxCount(), 50);
 }
 
 // The way a level composes the stations: each template nested with its ID, place and a few fields.
@@ -521,7 +521,7 @@ TEST_F(TrayAndCashBoxTest, NestedTemplatesTakeTheirKindAndCostFromTheLevel) {
     for (UpgradeableObject* object : std::vector<UpgradeableObject*>{&honeyTray, &box}) {
         SCOPED_TRACE(object->GetObject().Name());
         EXPECT_TRUE(object->BuildArea()->GetObject().ActiveSelf());
-        EXPECT_EQ(object->BuildArea()->GetHeap()->MaxCount(), object->BuildCost());
+        EXPECT_EQ(object->BuildArea()->Heap()->MaxCount(), object->BuildCost());
         EXPECT_EQ(object->BuildArea()->Bubble()->TextWidget()->GetText(), std::to_string(object->BuildCost()));
     }
     EXPECT_EQ(honeyTray.BuildCost(), 12);

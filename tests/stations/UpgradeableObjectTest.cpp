@@ -239,7 +239,7 @@ TEST_F(UpgradeableObjectTest, UpgradeSiteRunsItsActionsAndHidesWhenFullAndComesB
     UpgradeArea* site = make();
     int cleared = 0;
     site->OnCleared.Subscribe([&] { ++cleared; });
-    Heap* heap = site->GetHeap();
+    Heap* heap = site->Heap();
     TickWith(kDt, [&] { Land(MakeResource(coin), *heap); });
     EXPECT_EQ(heroUpgrades, 0);
     EXPECT_TRUE(site->GetObject().ActiveSelf());
@@ -250,7 +250,7 @@ TEST_F(UpgradeableObjectTest, UpgradeSiteRunsItsActionsAndHidesWhenFullAndComesB
 
     UpgradeArea* next = make();  // nothing of it was saved
     EXPECT_TRUE(next->GetObject().ActiveSelf());
-    EXPECT_EQ(next->GetHeap()->RealCount(), 0);
+    EXPECT_EQ(next->Heap()->RealCount(), 0);
 }
 
 TEST_F(UpgradeableObjectTest, LabelShowsOnlyTheWidgetsItIsGiven) {

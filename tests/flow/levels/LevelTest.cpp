@@ -75,6 +75,43 @@ TEST_F(LevelTest, StartShowsTheStartObjectsAndKeepsDependentSitesShutUntilTheirO
     EXPECT_TRUE(SiteShown("B"));
 }
 
+// B was built in an earlier run, A was not. W waits for A and then for B: it listens to both and
+// opens when either builds while the last-named one has its level. X and Y were built in an
+// earlier run too: a build of the object they wait for never shows their sites again.
+TEST_F(LevelTest, ObjectsWaitForEveryMainObjectNamedAndBuiltOnesNeverOpenAgain) {
+    auto& prefs = platform::Prefs::Current();
+    for (int id : {2, 4, 5}) prefs.SetInt(fmt::format("DataValue Object_{}", id), 1);
+    auto& root = Spawn(fmt::format(R"({{"name": "Level", "components": [{{"type": "Level", "fields": {{"_upgrade": {{
+        "UpgradeItems": [
+          {{"MainObject": {{"ref": "A"}}, "DependentObjects": [{{"ref": "W"}}, {{"ref": "X"}}]}},
+          {{"MainObject": {{"ref": "B"}}, "DependentObjects": [{{"ref": "W"}}]}},
+          {{"MainObject": {{"ref": "W"}}, "DependentObjects": [{{"ref": "Y"}}]}}]}}}}}}],
+      "children": [{}, {}, {}, {}, {}]}})",
+                                   Buildable("A", 1), Buildable("B", 2), Buildable("W", 3), Buildable("X", 4),
+                                   Buildable("Y", 5)));
+    level = root.GetComponent<Level>();
+    level->StartGameProcess();
+    EXPECT_FALSE(SiteShown("W"));
+    EXPECT_EQ(Object("W").DependentObject.Get(), &Object("B"));
+
+    struct Step {
+        const char* build;
+        bool wOpen, xOpen, yOpen;
+    };
+    const Step steps[] = {
+        {"A", true, false, false},  // B has its level: W opens on A's build
+        {"W", false, false, false},
+        {"A", false, false, false},  // W is built: nothing reopens its site
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string("building ") + s.build);
+        Object(s.build).Build(true);
+        EXPECT_EQ(SiteShown("W"), s.wOpen);
+        EXPECT_EQ(SiteShown("X"), s.xOpen);
+        EXPECT_EQ(SiteShown("Y"), s.yOpen);
+    }
+}
+
 // Three machines, two making caramel; the fruit caramel one was built in an earlier run.
 TEST_F(LevelTest, MachinesBuiltLeaveEachProductOnceInOrderOfFirstBuild) {
     platform::Prefs::Current().SetInt("DataValue Object_13", 1);
