@@ -96,7 +96,7 @@ TEST(SavedLevel, APaidSiteStaysBuiltWithTheBalanceSavedAtTheBuildInTheNextProces
         const int cost = bush.BuildCost();
         MoneyHandler::AddMoney(cost + 5);
 
-        run.Payer(cost).StartFillHeap(*bush.BuildArea()->GetHeap());
+        run.Payer(cost).StartFillHeap(*bush.BuildArea()->Heap());
         for (int frame = 0; frame < 60 * 60 && !bush.ModelObject()->ActiveSelf(); ++frame) run.Frames(1);
         EXPECT_TRUE(bush.IsActive());
         EXPECT_FALSE(bush.BuildArea()->GetObject().ActiveSelf());
