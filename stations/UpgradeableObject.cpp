@@ -48,7 +48,10 @@ bool UpgradeableObject::SaveObjectData() {
 bool UpgradeableObject::CreateStep() {
     if (!LoadObjectData()) return false;
     if (Area* area = _buildArea.Get()) {
-        Listen(area->OnCleared, [this] { Build(false); });
+        // Coins still flying when the site fills land after the build: they build nothing more.
+        Listen(area->OnCleared, [this] {
+            if (_currentLevel < 1) Build(false);
+        });
         area->SetCount(_buildCost);
     }
     Activate();

@@ -149,6 +149,13 @@ TEST_F(UpgradeableObjectTest, PayingTheSiteFullBuildsWithAPopInThenAnnounces) {
     EXPECT_EQ(order[0], "upgrade, saved level 1");
     EXPECT_GT(largest, 1.0f);
     EXPECT_FLOAT_EQ(s.model->GetTransform().LocalScale().x, 1.0f);
+
+    // A coin that was still flying lands in the hidden site: cleared again, built once.
+    Pay(s, 1);
+    for (int i = 0; i < 40; ++i) world.Tick(kDt);
+    EXPECT_EQ(cleared, 2);
+    EXPECT_EQ(order.size(), 1u);
+    EXPECT_FLOAT_EQ(s.model->GetTransform().LocalScale().x, 1.0f);
 }
 
 TEST_F(UpgradeableObjectTest, ImmediateBuildAnnouncesAndRebuildsNavigationBeforeSaving) {
