@@ -75,9 +75,28 @@ TweenScheduler::Chunk* TweenScheduler::ChunkLookedUp(std::uint32_t slot, std::ui
     return s && s->Find(slot, serial) ? s->_chunks[slot >> kChunkBits].get() : nullptr;
 }
 
+TweenScheduler::Chunk::~Chunk() {
+    for (std::uint32_t i = 0; i < built; ++i) {
+        hot[i].~Hot();
+        setters[i].~FloatSetter();
+        warm[i].~Warm();
+        cold[i].~Cold();
+    }
+}
+
+void TweenScheduler::Chunk::BuildTo(std::uint32_t index) {
+    for (; built <= index; ++built) {
+        new (&hot[built]) Hot();
+        new (&setters[built]) FloatSetter();
+        new (&warm[built]) Warm();
+        new (&cold[built]) Cold();
+    }
+}
+
 std::uint32_t TweenScheduler::Grow() {
     // Slot 0 is never handed out, so the first chunk comes with the first tween.
-    if (_highWater >= _chunks.size() * kChunkSize) _chunks.push_back(std::make_unique<Chunk>());
+    if (_highWater >= _chunks.size() * kChunkSize) _chunks.push_back(std::unique_ptr<Chunk>(new Chunk));
+    _chunks.back()->BuildTo(_highWater & (kChunkSize - 1));
     return _highWater++;
 }
 

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace platform {
@@ -209,11 +211,27 @@ private:
         double cursor = 0.0;      // eased sequence position last walked to
         bool fresh = true;        // no position walked to in this pass yet
     };
+    // Room for a chunk's records of one kind; a record is made when its slot is first handed out,
+    // so a world with a few tweens touches a few pages of the chunk, not all of them.
+    template <class T>
+    struct Slots {
+        alignas(T) std::byte raw[sizeof(T) * kChunkSize];
+        T& operator[](std::uint32_t i) { return std::launder(reinterpret_cast<T*>(raw))[i]; }
+        const T& operator[](std::uint32_t i) const { return std::launder(reinterpret_cast<const T*>(raw))[i]; }
+    };
     struct Chunk {
-        std::array<Hot, kChunkSize> hot;
-        std::array<FloatSetter, kChunkSize> setters;  // apart from Cold: setter tweens run every frame
-        std::array<Warm, kChunkSize> warm;
-        std::array<Cold, kChunkSize> cold;
+        Slots<Hot> hot;
+        Slots<FloatSetter> setters;  // apart from Cold: setter tweens run every frame
+        Slots<Warm> warm;
+        Slots<Cold> cold;
+        std::uint32_t built = 0;  // records [0, built) exist
+
+        Chunk() {}  // leaves the room untouched
+        Chunk(const Chunk&) = delete;
+        Chunk& operator=(const Chunk&) = delete;
+        ~Chunk();
+        /// Makes the records up to and including `index`.
+        void BuildTo(std::uint32_t index);
     };
     struct Entry {
         Hot* hot;  // chunks never move
