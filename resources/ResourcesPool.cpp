@@ -66,16 +66,6 @@ Resource* ResourcesPool::Get(Enums::ResourceType resourceType) {
         }
     }
     if (found) {
-        // The next Get most likely takes the next free one: start fetching it while this one is
-        // handed out (a hint only; it changes nothing).
-        if (const std::size_t next = _free.NextFrom(static_cast<std::size_t>(found->_poolIndex) + 1);
-            next != IndexSet::npos) {
-            if (const Resource* ahead = _allResources[next].Get()) {
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(&ahead->GetObject());
-                __builtin_prefetch(&ahead->GetObject().GetTransform());
-            }
-        }
         // One lying in an inactive heap leaves that heap's list: it belongs to one heap at most.
         found->LeaveHeap();
         found->SetParent(nullptr);
