@@ -37,10 +37,24 @@ ResourceFlights::ResourceFlights(platform::World& world)
 
 ResourceFlights::~ResourceFlights() { _world->RemovePhaseHook(_hook); }
 
+inline void ResourceFlights::Step(Flight& f, float dt) {
+    f.t = std::min(1.0f, std::max(0.0f, f.t + dt * f.speed));
+    const float t = f.t;
+    if (f.shape == Shape::Straight) {
+        if (f.model && platform::ObjectTable::IsAlive(f.modelHandle))
+            f.model->SetLocalScale(f.startSize + (f.goalSize - f.startSize) * t);
+        Place(*f.self, f.start + (f.goal - f.start) * t);
+        return;
+    }
+    const glm::vec3 s = f.start, g = f.goal;
+    const float y = t < 0.5f ? Smooth(s.y, f.peak, 2.0f * t) : Smooth(f.peak, g.y, 2.0f * t - 1.0f);
+    Place(*f.self, {Smooth(s.x, g.x, t), y, Smooth(s.z, g.z, t)});
+}
+
 int ResourceFlights::Start(const Flight& flight) {
     _flights.push_back(flight);
     Flight& f = _flights.back();
-    Step(f);
+    Step(f, platform::Time::DeltaTime());
     f.stepped = _world->FramesBegun();
     return static_cast<int>(_flights.size() - 1);
 }
@@ -65,22 +79,9 @@ void ResourceFlights::Remove(std::size_t slot) {
     _flights.pop_back();
 }
 
-void ResourceFlights::Step(Flight& f) {
-    f.t = std::min(1.0f, std::max(0.0f, f.t + platform::Time::DeltaTime() * f.speed));
-    const float t = f.t;
-    if (f.shape == Shape::Straight) {
-        if (f.model && platform::ObjectTable::IsAlive(f.modelHandle))
-            f.model->SetLocalScale(f.startSize + (f.goalSize - f.startSize) * t);
-        Place(*f.self, f.start + (f.goal - f.start) * t);
-        return;
-    }
-    const glm::vec3 s = f.start, g = f.goal;
-    const float y = t < 0.5f ? Smooth(s.y, f.peak, 2.0f * t) : Smooth(f.peak, g.y, 2.0f * t - 1.0f);
-    Place(*f.self, {Smooth(s.x, g.x, t), y, Smooth(s.z, g.z, t)});
-}
-
 void ResourceFlights::StepAll() {
     const std::int64_t now = _world->FramesBegun();
+    const float dt = platform::Time::DeltaTime();
     _stepping = true;
     // By index: an ending flight's handlers may start flights (appended, stepped already) or stop
     // others (marked, removed afterwards).
@@ -94,7 +95,7 @@ void ResourceFlights::StepAll() {
         Flight& f = _flights[i];
         if (!f.resource || f.stepped >= now) continue;
         if (f.t < 1.0f) {
-            Step(f);
+            Step(f, dt);
             f.stepped = now;
             continue;
         }

@@ -60,7 +60,7 @@ public:
 
 private:
     void StepAll();
-    static void Step(Flight& flight);
+    static void Step(Flight& flight, float dt);
     /// Takes the flight in `slot` out, moving the last one into its place.
     void Remove(std::size_t slot);
 

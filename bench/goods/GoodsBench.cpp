@@ -6,6 +6,7 @@
 #include "resources/Resource.h"
 #include "resources/ResourcesPool.h"
 #include "tests/support/GoodsTraffic.h"
+#include "tests/support/StationsTraffic.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,5 +91,25 @@ void BM_FreeResourceActivate(benchmark::State& state) {
                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FreeResourceActivate);
+
+// One frame of the shipped test level with every station at work and about 200 goods on their
+// way (see StationsTraffic).
+void BM_StationsFrame(benchmark::State& state) {
+    ResourcesPool::ResetState();
+    testsupport::StationsTraffic traffic(200);
+    const long carriedBefore = traffic.Carried();
+    long inFlight = 0;
+    for (auto _ : state) {
+        traffic.Frame();
+        state.PauseTiming();
+        inFlight += traffic.InFlight();
+        state.ResumeTiming();
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["in_flight"] = static_cast<double>(inFlight) / frames;
+    state.counters["carried_per_frame"] = static_cast<double>(traffic.Carried() - carriedBefore) / frames;
+    state.counters["resources"] = static_cast<double>(ResourcesPool::AllResources().size());
+}
+BENCHMARK(BM_StationsFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

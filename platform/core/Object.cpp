@@ -15,11 +15,6 @@ std::size_t& Live() {
 }
 }  // namespace
 
-std::vector<std::uint32_t>& ObjectTable::Generations() {
-    static std::vector<std::uint32_t> generations{0};
-    return generations;
-}
-
 ObjectHandle ObjectTable::Acquire() {
     auto& g = Generations();
     auto& free = FreeSlots();

@@ -32,7 +32,11 @@ public:
     static std::size_t LiveCount();
 
 private:
-    static std::vector<std::uint32_t>& Generations();
+    // Inline: every Ref check reads it.
+    static std::vector<std::uint32_t>& Generations() {
+        static std::vector<std::uint32_t> generations{0};
+        return generations;
+    }
 };
 
 class Object {

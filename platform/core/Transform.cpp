@@ -8,7 +8,9 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace platform {
 namespace {
@@ -22,13 +24,26 @@ float NormalizeDegrees(float d) {
 }
 
 // a * b for two affine matrices (last rows 0, 0, 0, 1): the sums of the full product in its order,
-// less the terms that are zero.
+// less the terms that are zero. Four lanes at a time, each lane the same sums as one at a time.
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes Load(const glm::vec4& v) { return Lanes{v.x, v.y, v.z, v.w}; }
+
+glm::vec4 Store(Lanes v, float w) { return {v[0], v[1], v[2], w}; }
+
 glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
-    const glm::vec3 a0(a[0]), a1(a[1]), a2(a[2]), a3(a[3]);
+    const Lanes a0 = Load(a[0]), a1 = Load(a[1]), a2 = Load(a[2]), a3 = Load(a[3]);
     glm::mat4 r;
-    for (int c = 0; c < 3; ++c) r[c] = glm::vec4(a0 * b[c][0] + a1 * b[c][1] + a2 * b[c][2], 0.0f);
-    r[3] = glm::vec4(a0 * b[3][0] + a1 * b[3][1] + a2 * b[3][2] + a3, 1.0f);
+    for (int c = 0; c < 3; ++c) r[c] = Store(a0 * b[c][0] + a1 * b[c][1] + a2 * b[c][2], 0.0f);
+    r[3] = Store(a0 * b[3][0] + a1 * b[3][1] + a2 * b[3][2] + a3, 1.0f);
     return r;
+}
+
+// Bit for bit (1, +0, +0, +0): what mat3_cast turns into exactly the identity matrix.
+bool IsExactIdentity(const glm::quat& q) {
+    return std::bit_cast<std::uint32_t>(q.w) == std::bit_cast<std::uint32_t>(1.0f) &&
+           std::bit_cast<std::uint32_t>(q.x) == 0 && std::bit_cast<std::uint32_t>(q.y) == 0 &&
+           std::bit_cast<std::uint32_t>(q.z) == 0;
 }
 
 }  // namespace
@@ -63,12 +78,25 @@ glm::vec3 Transform::QuatToEuler(glm::quat q) {
 glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(_localRotation); }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) { _localRotation = EulerToQuat(degrees); }
 
-glm::mat4 Transform::LocalToWorld() const {
+glm::mat4 Transform::LocalMatrix() const {
     // translate * rotate * scale, composed directly: the rotation's columns scaled, then the offset.
-    const glm::mat3 r = glm::mat3_cast(_localRotation);
-    const glm::mat4 local(glm::vec4(r[0] * _localScale.x, 0.0f), glm::vec4(r[1] * _localScale.y, 0.0f),
-                          glm::vec4(r[2] * _localScale.z, 0.0f), glm::vec4(_localPosition, 1.0f));
-    return _parent ? AffineProduct(_parent->LocalToWorld(), local) : local;
+    // No turn (exactly the identity quaternion) gives exactly the identity rotation matrix.
+    const glm::mat3 r = IsExactIdentity(_localRotation) ? glm::mat3(1.0f) : glm::mat3_cast(_localRotation);
+    return glm::mat4(glm::vec4(r[0] * _localScale.x, 0.0f), glm::vec4(r[1] * _localScale.y, 0.0f),
+                     glm::vec4(r[2] * _localScale.z, 0.0f), glm::vec4(_localPosition, 1.0f));
+}
+
+glm::mat4 Transform::LocalToWorld() const {
+    // Composed from the root down, as the recursive product parent * local would be.
+    const Transform* chain[kChainOnStack];
+    std::size_t depth = 0;
+    for (const Transform* t = this; t; t = t->_parent) {
+        if (depth == kChainOnStack) return AffineProduct(_parent->LocalToWorld(), LocalMatrix());
+        chain[depth++] = t;
+    }
+    glm::mat4 world = chain[depth - 1]->LocalMatrix();
+    for (std::size_t i = depth - 1; i-- > 0;) world = AffineProduct(world, chain[i]->LocalMatrix());
+    return world;
 }
 
 glm::vec3 Transform::Position() const {
@@ -135,9 +163,14 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
-    glm::vec3 pos = Position();
-    glm::quat rot = Rotation();
-    glm::vec3 scale = LossyScale();
+    // The world pose is read only when it is to be kept.
+    glm::vec3 pos{0.0f}, scale{1.0f};
+    glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    if (worldPositionStays) {
+        pos = Position();
+        rot = Rotation();
+        scale = LossyScale();
+    }
     DetachFromParent();
     if (parent) {
         _parent = parent;

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstddef>
 #include <vector>
 
 namespace platform {
@@ -69,6 +70,10 @@ private:
     friend class SceneObject;
     friend class World;
     void DetachFromParent();
+    /// The matrix of the local pose alone.
+    glm::mat4 LocalMatrix() const;
+    // Chains deeper than this are composed recursively beyond it.
+    static constexpr std::size_t kChainOnStack = 32;
 
     SceneObject* _owner;
     Transform* _parent = nullptr;

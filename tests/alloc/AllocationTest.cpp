@@ -9,9 +9,11 @@
 #include "platform/core/World.h"
 #include "platform/tween/Tween.h"
 #include "tests/support/GoodsTraffic.h"
+#include "tests/support/StationsTraffic.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -145,5 +147,26 @@ TEST(Allocation, GoodsFlyingBetweenHeapsAllocateNothingOnceWarm) {
     g_counting = false;
     EXPECT_GT(traffic.landings - landed, 600 * 30) << "goods kept landing and taking off";
     EXPECT_EQ(traffic.InFlight(), 1000);
+    EXPECT_EQ(g_allocations, 0);
+}
+
+// The shipped level with every station at work: machines fed and emptied, trays and fields
+// emptied into the bin, sales at the cash box and about 200 goods on their way.
+TEST(Allocation, StationsAtWorkAllocateNothingOnceWarm) {
+    Assets::SetRoot(CANDY_DEFAULT_ASSETS_DIR);
+    testsupport::StationsTraffic traffic(200);
+    const long carried = traffic.Carried();
+    const long sold = traffic.Sold();
+    g_allocations = 0;
+    g_counting = true;
+    int leastInFlight = traffic.InFlight();
+    for (int i = 0; i < 1200; ++i) {
+        traffic.Frame();
+        leastInFlight = std::min(leastInFlight, traffic.InFlight());
+    }
+    g_counting = false;
+    EXPECT_GT(traffic.Carried() - carried, 10) << "products reached their trays and the bin";
+    EXPECT_GT(traffic.Sold() - sold, 0);
+    EXPECT_GE(leastInFlight, 150) << "about 200 on their way all the time";
     EXPECT_EQ(g_allocations, 0);
 }

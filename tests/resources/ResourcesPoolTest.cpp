@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,61 @@ TEST_F(ResourcesPoolTest, GetTakesTheFirstFreeInCreationOrder) {
             }
         }
         (void)pool;
+    }
+}
+
+// Every way a resource becomes free or busy again, interleaved at random: each Get returns what a
+// plain scan of the creation list for the first free one finds.
+TEST_F(ResourcesPoolTest, GetMatchesAPlainScanWhateverFreesOrTakesResources) {
+    MakePool();
+    std::vector<Heap*> heaps;
+    for (int i = 0; i < 3; ++i) heaps.push_back(world.CreateObject(fmt::format("Heap{}", i)).AddComponent<Heap>());
+    const auto firstFree = []() -> Resource* {
+        for (const auto& ref : ResourcesPool::AllResources())
+            if (Resource* r = ref.Get(); r && !r->GetObject().ActiveInHierarchy()) return r;
+        return nullptr;
+    };
+    const auto pickLive = [](std::uint32_t pick) -> Resource* {
+        const auto& all = ResourcesPool::AllResources();
+        for (std::size_t k = 0; k < all.size(); ++k)
+            if (Resource* r = all[(pick + k) % all.size()].Get()) return r;
+        return nullptr;
+    };
+    std::uint32_t seed = 7;
+    const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int i = 0; i < 200; ++i) ASSERT_NE(ResourcesPool::Get(Kind::Sugar), nullptr);
+    for (int step = 0; step < 4000; ++step) {
+        Resource* r = pickLive(next());
+        ASSERT_NE(r, nullptr);
+        Heap* heap = heaps[next() % heaps.size()];
+        switch (next() % 7) {
+            case 0:
+                r->Destroy();
+                break;  // back to the pool
+            case 1:
+                r->GetObject().SetActive(false);
+                break;  // switched off where it is
+            case 2:     // lands in a heap
+                if (r->GetObject().ActiveInHierarchy() && !r->LyingIn()) r->GoTo(*heap);
+                break;
+            case 3:
+                heap->GetObject().SetActive(!heap->GetObject().ActiveSelf());
+                break;  // all it holds
+            case 4:
+                if (next() % 8 == 0) world.DestroyNow(r->GetObject());
+                break;  // gone with a level
+            default: {
+                Resource* expected = firstFree();
+                Resource* got = ResourcesPool::Get(Kind::Honey);
+                ASSERT_NE(got, nullptr);
+                if (expected)
+                    ASSERT_EQ(got, expected) << "step " << step;
+                else
+                    ASSERT_EQ(got, ResourcesPool::AllResources().back().Get()) << "a new one, step " << step;
+                ASSERT_TRUE(got->GetObject().ActiveInHierarchy());
+                ASSERT_EQ(got->LyingIn(), nullptr);
+            }
+        }
     }
 }
 

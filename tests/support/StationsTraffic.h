@@ -1,0 +1,148 @@
+#pragma once
+// The shipped test level at work, for benchmarks and the allocation test: every station built,
+// the machines' input heaps kept full from the pool, products carried to their trays (the bin
+// when a tray is full), what trays and fields hold carried to the bin, a purchase placed and sold
+// at the cash box now and then, and goods flown from the pool to the bin so that about `inFlight`
+// resources are on their way at any time.
+
+#include "platform/content/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/device/Prefs.h"
+#include "resources/Heap.h"
+#include "resources/Requirement.h"
+#include "resources/Resource.h"
+#include "resources/ResourceData.h"
+#include "resources/ResourceFlights.h"
+#include "resources/ResourcesPool.h"
+#include "stations/CashBox.h"
+#include "stations/Machine.h"
+#include "stations/ResourceField.h"
+#include "stations/ResourceTray.h"
+#include "stations/Trash.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <vector>
+
+namespace testsupport {
+
+class StationsTraffic {
+public:
+    static constexpr float kDt = 1.0f / 60.0f;
+    static constexpr int kLastObjectID = 10;
+
+    explicit StationsTraffic(int inFlight) {
+        platform::Prefs::SetCurrent(&_prefs);
+        for (int id = 1; id <= kLastObjectID; ++id) _prefs.SetInt(fmt::format("DataValue Object_{}", id), 1);
+        platform::Assets::Template("templates/resources/ResourcesPool.json").Instantiate();
+        platform::SceneObject& level = platform::Assets::Template("templates/levels/Level1.json").Instantiate();
+        _driver = level.AddComponent<Driver>();
+        _driver->inFlight = inFlight;
+        level.GetComponentsInChildren(_driver->machines, true);
+        level.GetComponentsInChildren(_driver->fields, true);
+        level.GetComponentsInChildren(_driver->trays, true);
+        level.GetComponentsInChildren(_driver->cashBoxes, true);
+        if (Trash* trash = level.GetComponentInChildren<Trash>(true)) _driver->bin = trash->Heap();
+        if (const ResourceData* caramel = ResourcesPool::DataOf(Enums::ResourceType::Caramel))
+            _driver->purchase.Add(std::make_shared<Requirement::RequirementItem>(caramel, 2));
+        // Warm up with a quarter more on the way than asked, so that every pool, list and heap has
+        // outgrown what the steady stream needs.
+        _driver->inFlight = inFlight + inFlight / 4;
+        for (int frame = 0; frame < 600; ++frame) Frame();
+        _driver->inFlight = inFlight;
+        for (int frame = 0; frame < 120; ++frame) Frame();
+    }
+    ~StationsTraffic() { platform::Prefs::SetCurrent(nullptr); }
+    StationsTraffic(const StationsTraffic&) = delete;
+    StationsTraffic& operator=(const StationsTraffic&) = delete;
+
+    void Frame() { world.Tick(kDt); }
+
+    /// Flights under way now (the machines' belt flights included).
+    int InFlight() { return world.System<ResourceFlights>().Count(); }
+    long Sold() const { return _driver->sold; }
+    long Carried() const { return _driver->carried; }
+    const std::vector<Machine*>& Machines() const { return _driver->machines; }
+
+    platform::World world;
+
+private:
+    struct Driver : platform::Component {
+        std::vector<Machine*> machines;
+        std::vector<ResourceField*> fields;
+        std::vector<ResourceTray*> trays;
+        std::vector<CashBox*> cashBoxes;
+        Heap* bin = nullptr;
+        Requirement purchase;
+        int inFlight = 200;
+        long sold = 0;
+        long carried = 0;
+        int frame = 0;
+
+        void OnUpdate() override {
+            if (!bin) return;
+            ++frame;
+            for (Machine* machine : machines) {
+                for (const auto& input : machine->InboxHeapData()) {
+                    Heap* heap = input.Get();
+                    if (!heap || !heap->PreferredResource()) continue;
+                    if (heap->GoalCount() < heap->MaxCount()) Send(heap->PreferredResource()->Type(), *heap);
+                }
+                if (Heap* result = machine->ResultHeap()) {
+                    Resource* product = nullptr;
+                    if (result->GetResource(product)) Carry(*product, TrayFor(product->Type()));
+                }
+            }
+            for (ResourceTray* tray : trays)
+                if (Heap* heap = tray->TrayHeap()) TakeToBin(*heap);
+            for (ResourceField* field : fields)
+                if (Heap* heap = field->OutputHeap()) TakeToBin(*heap);
+            if (frame % 30 == 0) {
+                for (CashBox* box : cashBoxes) {
+                    box->NeedToBuy(purchase);
+                    int revenue = 0;
+                    if (box->TrySell(revenue)) ++sold;
+                }
+            }
+            // Goods from the pool to the bin keep the number in flight up.
+            auto& flights = GetObject().GetWorld().System<ResourceFlights>();
+            for (int started = 0; started < 40 && flights.Count() < inFlight; ++started)
+                Send(Enums::ResourceType::Sugar, *bin);
+        }
+
+        Heap* TrayFor(Enums::ResourceType kind) const {
+            for (ResourceTray* tray : trays) {
+                Heap* heap = tray->TrayHeap();
+                if (heap && heap->PreferredResource() && heap->PreferredResource()->Type() == kind &&
+                    heap->GoalCount() < heap->MaxCount())
+                    return heap;
+            }
+            return bin;
+        }
+
+        void TakeToBin(Heap& heap) {
+            Resource* taken = nullptr;
+            if (heap.GetResource(taken)) Carry(*taken, bin);
+        }
+
+        void Carry(Resource& resource, Heap* to) {
+            resource.FlyTo(*to);
+            ++carried;
+        }
+
+        void Send(Enums::ResourceType kind, Heap& to) {
+            Resource* resource = ResourcesPool::Get(kind);
+            if (!resource) return;
+            resource->GetTransform().SetPosition(GetTransform().Position() + glm::vec3(0.0f, 0.0f, 12.0f));
+            resource->FlyTo(to);
+        }
+    };
+
+    platform::Prefs _prefs;
+    Driver* _driver = nullptr;
+};
+
+}  // namespace testsupport
