@@ -10,3 +10,5 @@ CANDY_ENUM_NAMES(Enums::Axis, {"X", Enums::Axis::X}, {"Y", Enums::Axis::Y}, {"Z"
 CANDY_ENUM_NAMES(Enums::ResourceFieldType, {"Sugarcane", Enums::ResourceFieldType::Sugarcane},
                  {"StrawberryBush", Enums::ResourceFieldType::StrawberryBush},
                  {"Apiary", Enums::ResourceFieldType::Apiary})
+CANDY_ENUM_NAMES(Enums::AIState, {"GetResource", Enums::AIState::GetResource}, {"Waiting", Enums::AIState::Waiting},
+                 {"Payment", Enums::AIState::Payment}, {"Exit", Enums::AIState::Exit})

@@ -1,5 +1,6 @@
 #include "tests/support/StaticStateReset.h"
 
+#include "characters/Buyer.h"
 #include "economy/MoneyHandler.h"
 #include "flow/base/GlobalEvents.h"
 #include "flow/base/LaunchOptions.h"
@@ -59,6 +60,7 @@ void StaticStateReset::ResetAll() {
     ResourcesPool::ResetState();
     Area::OnHeroUpgrade.Clear();
     ResourceTray::UpdateResourceCount.Clear();
+    Buyer::OnSelfDestroy.Clear();
 }
 
 StaticStateReset* StaticStateReset::Registered() { return g_staticStateReset; }

@@ -1,0 +1,348 @@
+#include "characters/Buyer.h"
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "resources/Heap.h"
+#include "resources/Resource.h"
+#include "resources/ResourceData.h"
+#include "stations/BaseObject.h"
+#include "stations/CashBox.h"
+#include "stations/FactoryProvider.h"
+#include "stations/LiveQueue.h"
+#include "stations/ResourceTray.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+CANDY_COMPONENT(Buyer)
+
+platform::Event<Buyer*> Buyer::OnSelfDestroy;
+
+namespace {
+constexpr float kCarryFade = 0.25f;
+constexpr float kQueueStoppingDistance = 0.0f;
+constexpr float kCounterStoppingDistance = 1.0f;
+constexpr float kQueueArrived = 0.1f;
+constexpr float kTurnRate = 2.0f;  // fraction of the remaining angle closed per second
+constexpr int kMaxListKinds = 3;
+constexpr int kMaxItemCount = 4;
+}  // namespace
+
+void Buyer::Describe(platform::TypeBuilder<Buyer>& t) {
+    t.Inherit<Character>()
+        .Field("_animationMoveSpeed", &Buyer::_animationMoveSpeed, platform::FieldRule::Positive)
+        .Field("_agent", &Buyer::_agent)
+        .Field("_moveSpeed", &Buyer::_moveSpeed)
+        .Field("_waitTime", &Buyer::_waitTime);
+}
+
+platform::Transform* Buyer::EnterPos() const {
+    platform::SceneObject* point = _enterPos.Get();
+    return point ? &point->GetTransform() : nullptr;
+}
+
+void Buyer::SetEnterPos(platform::Transform* enterPos) { _enterPos = enterPos ? &enterPos->Object() : nullptr; }
+
+void Buyer::OnStart() {
+    platform::NavMeshAgent* agent = _agent.Get();
+    if (!agent || !_myHeap) {
+        platform::Log::Errorf("{}: Buyer has no {}; it stays where it is", GetObject().Path(),
+                              agent ? "_myHeap" : "_agent");
+        return;
+    }
+    agent->SetAngularSpeed(_rotateSpeed);
+    agent->SetAvoidancePriority(platform::Random::Range(0, 100));
+    Listen(ResourceTray::UpdateResourceCount, [this](Enums::ResourceType type) { UpdateTrayResourceCount(type); });
+    StartRoutine(TargetContactCor());
+    _logicCor = StartRoutine(LogicCor());
+}
+
+void Buyer::OnUpdate() {
+    if (const platform::NavMeshAgent* agent = _agent.Get())
+        SetSpeed(glm::length(agent->Velocity()) / _animationMoveSpeed);
+}
+
+void Buyer::OnDestroy() {
+    Character::OnDestroy();
+    // A buyer that goes before it paid (its level unloading) must not stay in line as a dangling
+    // pointer for the ones behind it.
+    LeaveQueue();
+    OnSelfDestroy.Raise(this);
+}
+
+// ---- The shopping list and the trays
+
+void Buyer::GenerateRequirement() {
+    const std::vector<const ResourceData*> list = FactoryProvider::GetDataList();
+    _requirement = Requirement();
+    if (list.empty()) return;
+    const int kinds = static_cast<int>(list.size());
+    _elementCount = platform::Random::Range(1, std::min(kMaxListKinds, kinds) + 1);
+    for (int i = 0; i < _elementCount; ++i)
+        _requirement.Add(std::make_shared<Requirement::RequirementItem>(list[static_cast<std::size_t>(i)],
+                                                                        platform::Random::Range(1, kMaxItemCount + 1)));
+    _myHeap->SetData(_requirement);
+}
+
+void Buyer::SetRandomSpeed() {
+    _agent->SetSpeed(platform::Random::Range(static_cast<float>(_moveSpeed.min), static_cast<float>(_moveSpeed.max)));
+}
+
+void Buyer::SetDestination(const platform::Transform& target) {
+    _onTargetTrigger = false;
+    _agent->SetDestination(target.Position());
+}
+
+void Buyer::FindTray(Enums::ResourceType type) {
+    ResourceTray* tray = FactoryProvider::GetRandomTray(true, type);
+    if (tray) {
+        _aiState = Enums::AIState::GetResource;
+    } else {
+        _aiState = Enums::AIState::Waiting;
+        tray = FactoryProvider::GetRandomTray(false, type);
+        if (!tray) {
+            _currentObject.Reset();
+            _agent->ResetPath();
+            return;
+        }
+    }
+    _currentObject = tray;
+    _currentTarget = &tray->GetObject();
+    _currentType = type;
+    SetDestination(tray->NavigationTarget());
+}
+
+void Buyer::UpdateTrayResourceCount(Enums::ResourceType type) {
+    if (type == _currentType && _aiState == Enums::AIState::Waiting) FindTray(type);
+}
+
+void Buyer::FindCashBox() {
+    CashBox* box = FactoryProvider::GetRandomCashBox();
+    _currentObject = box;
+    if (!box) return;
+    _currentTarget = &box->GetObject();
+    SetDestination(box->NavigationTarget());
+}
+
+void Buyer::LeaveQueue() {
+    if (CashBox* box = _queueBox.Get()) box->Queue().Leave(this);
+    _queueBox.Reset();
+}
+
+// ---- Turning
+
+void Buyer::LookRotate(glm::vec3 position) {
+    platform::Transform& self = GetTransform();
+    glm::vec3 direction = position - self.Position();
+    if (glm::length(direction) < 1e-6f) return;
+    direction = glm::normalize(direction);
+    direction.y = 0.0f;
+    if (glm::length(direction) < 1e-6f) return;  // straight above or below: no facing to take
+    // Yaw turns +z toward +x.
+    const float yaw = glm::degrees(std::atan2(direction.x, direction.z));
+    const glm::quat look = platform::Transform::EulerToQuat(glm::vec3(0.0f, yaw, 0.0f));
+    const float t = std::clamp(kTurnRate * platform::Time::DeltaTime(), 0.0f, 1.0f);
+    self.SetRotation(glm::slerp(self.Rotation(), look, t));
+}
+
+// ---- Trigger contact
+
+bool Buyer::IsOnTarget(const platform::Collider& other) const {
+    const platform::SceneObject* target = _currentTarget.Get();
+    if (!target) return false;
+    const platform::Transform* t = &other.GetObject().GetTransform();
+    for (int depth = 0; depth < 3 && t; ++depth, t = t->Parent())
+        if (t == &target->GetTransform()) return true;
+    return false;
+}
+
+void Buyer::OnTriggerEnter(platform::Collider& other) {
+    Heap* heap = other.GetObject().GetComponent<Heap>();
+    if (!heap) return;
+    StopRoutine(_stayHeapCor);
+    _stayHeap = heap;
+    _stayHeapCor = StartRoutine(StayHeapCor(heap));
+}
+
+void Buyer::OnTriggerExit(platform::Collider& other) {
+    Heap* heap = other.GetObject().GetComponent<Heap>();
+    if (!heap) return;
+    // Only leaving the heap being taken from ends the taking: passing another heap's trigger on
+    // the way must not leave the buyer idle at its tray.
+    if (_stayHeap && _stayHeap.Get() != heap) return;
+    StopRoutine(_stayHeapCor);
+    _stayHeap.Reset();
+}
+
+void Buyer::OnTriggerStay(platform::Collider& other) {
+    // Any stay of the step on the target counts, whatever else the buyer touches.
+    _staySeen = true;
+    _stayOnTarget = _stayOnTarget || IsOnTarget(other);
+}
+
+platform::Routine Buyer::TargetContactCor() {
+    while (true) {
+        co_await platform::WaitForFixedUpdate{};
+        if (_staySeen) _onTargetTrigger = _stayOnTarget;
+        _staySeen = false;
+        _stayOnTarget = false;
+    }
+}
+
+platform::Routine Buyer::StayHeapCor(platform::Ref<Heap> source) {
+    co_await platform::WaitForSeconds(source->ActionDelay());
+    while (true) {
+        Heap* heap = source.Get();
+        if (!heap) co_return;
+        Heap* mine = _myHeap.Get();
+        const ResourceData* preferred = heap->PreferredResource();
+        if (!preferred || !mine || mine->IsRealFull() ||
+            mine->GetCount(preferred->Type()) >= _requirement.GetCount(preferred->Type())) {
+            co_await platform::NextFrame{};
+            continue;
+        }
+        if (heap->IsRealEmpty()) {
+            // The tray it came to take from has run out: the collect phase picks another. One it
+            // waits at was empty when chosen and is kept.
+            auto* tray = dynamic_cast<ResourceTray*>(_currentObject.Get());
+            if (tray && tray->TrayHeap() == heap && _aiState != Enums::AIState::Waiting) {
+                _currentObject.Reset();
+                _currentTarget.Reset();
+            }
+            co_await platform::NextFrame{};
+            continue;
+        }
+        Resource* item = nullptr;
+        if (!heap->GetResource(item)) {
+            co_await platform::NextFrame{};
+            continue;
+        }
+        item->FlyTo(*mine);
+        if (mine->GoalCount() == 1) SetCarryAnimation(kCarryFade);
+        co_await platform::WaitForSeconds(_actionInterval);
+    }
+}
+
+// ---- The phases
+
+platform::Routine Buyer::LogicCor() {
+    GenerateRequirement();
+    _aiState = Enums::AIState::GetResource;
+    co_await GetResources();
+    _aiState = Enums::AIState::Payment;
+    co_await Payment();
+    _aiState = Enums::AIState::Exit;
+    co_await Exit();
+}
+
+platform::Routine Buyer::GetResources() {
+    SetRandomSpeed();
+    co_await platform::WaitForSeconds(static_cast<float>(platform::Random::Range(_waitTime.min, _waitTime.max)));
+    _currentObject.Reset();
+    while (true) {
+        bool full = true;
+        const Requirement::ItemList& items = _requirement.Items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const Requirement::RequirementItem& entry = *items[i];
+            if (!entry.Data) continue;
+            const Enums::ResourceType type = entry.Data->Type();
+            if (_myHeap->GetCount(type) >= entry.Count) continue;
+            full = false;
+            // A buyer stays with its tray until the tray's kind is satisfied.
+            const auto* tray = dynamic_cast<const ResourceTray*>(_currentObject.Get());
+            if (!tray || !tray->TrayResource()) {
+                FindTray(type);
+            } else {
+                const Enums::ResourceType trayType = tray->TrayResource()->Type();
+                if (_myHeap->GetCount(trayType) >= _requirement.GetCount(trayType)) FindTray(type);
+            }
+            co_await platform::NextFrame{};
+        }
+        if (full) break;
+    }
+    _currentObject.Reset();
+    _currentTarget.Reset();
+}
+
+platform::Routine Buyer::Payment() {
+    SetRandomSpeed();
+    co_await platform::WaitForSeconds(static_cast<float>(platform::Random::Range(_waitTime.min, _waitTime.max)));
+    // A cash box destroyed while the buyer is in its line takes the line with it: start over.
+    while (true) {
+        _currentObject.Reset();
+        while (!_currentObject) {
+            FindCashBox();
+            co_await platform::NextFrame{};
+        }
+        platform::Ref<CashBox> box = dynamic_cast<CashBox*>(_currentObject.Get());
+        if (!box) continue;
+        LiveQueue& queue = box->Queue();
+        platform::Ref<Character> last = queue.GetLast();
+        queue.Add(this);
+        _queueBox = box;
+        targetPosition = glm::vec3(0.0f);
+
+        while (box && !queue.IsEmpty() && queue.GetFirst() != this) {
+            _agent->SetStoppingDistance(kQueueStoppingDistance);
+            // The one followed may be gone (its level going): keep the last spot taken behind it.
+            if (const Character* ahead = last.Get()) {
+                const platform::Transform& t = ahead->GetTransform();
+                targetPosition = t.Position() - kQueueSpacing * t.Forward();
+            }
+            if (!_agent->PathPending()) _agent->SetDestination(targetPosition);
+            co_await platform::NextFrame{};
+            if (!box) break;
+            if (_agent->RemainingDistance() < kQueueArrived)
+                if (const Character* ahead = last.Get()) LookRotate(ahead->GetTransform().Position());
+            co_await platform::NextFrame{};
+        }
+        if (!box) continue;
+        if (!queue.IsEmpty()) {
+            _agent->SetStoppingDistance(kCounterStoppingDistance);
+            SetDestination(box->NavigationTarget());
+        }
+        targetPosition = glm::vec3(0.0f);
+        co_await platform::NextFrame{};
+        while (box && !_onTargetTrigger) co_await platform::NextFrame{};
+        if (!box) continue;
+        while (box && box->IsWaiting()) co_await platform::NextFrame{};
+        if (!box) continue;
+        box->NeedToBuy(_requirement);
+        do {
+            LookRotate(box->NavigationTarget().Position());
+            co_await platform::NextFrame{};
+        } while (box && box->IsWaiting());
+        if (!box) continue;
+        LeaveQueue();
+        _currentObject.Reset();
+        _currentTarget.Reset();
+        co_return;
+    }
+}
+
+platform::Routine Buyer::Exit() {
+    platform::SceneObject* enter = _enterPos.Get();
+    if (enter) {
+        _currentTarget = enter;
+        SetDestination(enter->GetTransform());
+        co_await platform::NextFrame{};
+        while (const platform::SceneObject* point = _enterPos.Get()) {
+            if (glm::distance(GetTransform().Position(), point->GetTransform().Position()) <= kExitDistance) break;
+            co_await platform::NextFrame{};
+        }
+    } else {
+        platform::Log::Warningf("{}: Buyer has no EnterPos to leave through; it leaves where it is",
+                                GetObject().Path());
+    }
+    _myHeap->Clear();
+    platform::World::Current().Destroy(GetObject());
+}
