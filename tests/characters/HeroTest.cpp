@@ -273,11 +273,11 @@ TEST_F(HeroTest, PayingTheShippedUpgradeSiteRaisesTheCapacity) {
 
 // ---- cash box ----
 
-struct CashBoxTest : HeroTest {
+struct HeroCashBoxTest : HeroTest {
     ResourceData sweet{Kind::Caramel, 7, platform::Mesh::Find("Cube"), "icon_sweet"};
     CashBox* box = nullptr;
 
-    CashBoxTest() {
+    HeroCashBoxTest() {
         box = &Station<CashBox>("templates/stations/CashBox.json", {10, 0, 0}, "CashBox",
                                 R"({"_objectID": 21, "_currentLevel": 1})");
         MakeHero();
@@ -291,7 +291,7 @@ struct CashBoxTest : HeroTest {
     void AtCounter() { Visit(*box, {0, 0, -1.5f}); }  // the cashier's side
 };
 
-TEST_F(CashBoxTest, ASaleIsPaidOneUnitAFrameAndSavedAfterItsLastUnit) {
+TEST_F(HeroCashBoxTest, ASaleIsPaidOneUnitAFrameAndSavedAfterItsLastUnit) {
     AtCounter();
     Tick(10);
     EXPECT_TRUE(changes.empty()) << "nothing waits to be paid";
@@ -314,7 +314,7 @@ TEST_F(CashBoxTest, ASaleIsPaidOneUnitAFrameAndSavedAfterItsLastUnit) {
     EXPECT_EQ(Stored(kMoneyKey), 21);
 }
 
-TEST_F(CashBoxTest, LeavingMidPayoutAddsWhatTheSaleStillOwesAtOnce) {
+TEST_F(HeroCashBoxTest, LeavingMidPayoutAddsWhatTheSaleStillOwesAtOnce) {
     Buy(1);
     AtCounter();
     const std::int64_t first = Next();
@@ -332,7 +332,7 @@ TEST_F(CashBoxTest, LeavingMidPayoutAddsWhatTheSaleStillOwesAtOnce) {
     EXPECT_EQ(Balance(), 7) << "nothing is paid twice";
 }
 
-TEST_F(CashBoxTest, AHeroGoneMidPayoutLeavesTheWholeSaleInTheBalance) {
+TEST_F(HeroCashBoxTest, AHeroGoneMidPayoutLeavesTheWholeSaleInTheBalance) {
     Buy(1);
     AtCounter();
     Tick(2);
@@ -345,7 +345,7 @@ TEST_F(CashBoxTest, AHeroGoneMidPayoutLeavesTheWholeSaleInTheBalance) {
 
 // ---- build sites ----
 
-struct SiteTest : HeroTest {
+struct HeroSiteTest : HeroTest {
     /// A bare build site (a heap of 10 coins) with `delay` seconds before paying.
     Area& Site(float delay = 1.0f, glm::vec3 at = {10, 0, 0}) {
         return Station<Area>("templates/stations/BuildSite.json", at, "Area",
@@ -358,7 +358,7 @@ struct SiteTest : HeroTest {
     }
 };
 
-TEST_F(SiteTest, PaysOneCoinAFrameAfterTheDelayUpToTheResidualWhileMoneyRemains) {
+TEST_F(HeroSiteTest, PaysOneCoinAFrameAfterTheDelayUpToTheResidualWhileMoneyRemains) {
     struct Case {
         int balance;
         int paid;
@@ -391,7 +391,7 @@ TEST_F(SiteTest, PaysOneCoinAFrameAfterTheDelayUpToTheResidualWhileMoneyRemains)
     }
 }
 
-TEST_F(SiteTest, LeavingStopsPayingAndComingBackStartsOverWithoutPayingCoinsInFlightTwice) {
+TEST_F(HeroSiteTest, LeavingStopsPayingAndComingBackStartsOverWithoutPayingCoinsInFlightTwice) {
     SetBalance(50);
     MakeHero();
     Area& slow = Site(1.0f, {10, 0, 0});
@@ -426,10 +426,10 @@ TEST_F(SiteTest, LeavingStopsPayingAndComingBackStartsOverWithoutPayingCoinsInFl
 
 // ---- fields ----
 
-struct FieldTest : HeroTest {
+struct HeroFieldTest : HeroTest {
     ResourceField* field = nullptr;
 
-    FieldTest() {
+    HeroFieldTest() {
         field = &Station<ResourceField>("templates/stations/ResourceField.json", {10, 0, 10}, "ResourceField",
                                         R"({"_objectID": 31, "_currentLevel": 1, "_growthTime": 0.25})");
         MakeHero();
@@ -440,7 +440,7 @@ struct FieldTest : HeroTest {
     }
 };
 
-TEST_F(FieldTest, HarvestsOnlyWithNothingCarried) {
+TEST_F(HeroFieldTest, HarvestsOnlyWithNothingCarried) {
     ASSERT_FALSE(field->IsYoung());
     ASSERT_FLOAT_EQ(field->ActionDelay(), 0.5f);
     Visit(*field, {0, 0, -0.8f});  // south of the field: gathering turns the model to face +z
@@ -460,7 +460,7 @@ TEST_F(FieldTest, HarvestsOnlyWithNothingCarried) {
     EXPECT_EQ(field->OutputHeap()->RealCount(), 4) << "the harvest goes to the field's heap";
 }
 
-TEST_F(FieldTest, AHeroCarryingAnythingNeverHarvests) {
+TEST_F(HeroFieldTest, AHeroCarryingAnythingNeverHarvests) {
     Carry(1);
     Visit(*field);
     Tick(6 * kSecond);
@@ -469,7 +469,18 @@ TEST_F(FieldTest, AHeroCarryingAnythingNeverHarvests) {
     EXPECT_EQ(field->OutputHeap()->GoalCount(), 0);
 }
 
-TEST_F(FieldTest, LeavingFadesToDefaultOnlyWithNothingCarried) {
+TEST_F(HeroFieldTest, GoodsPickedUpWhileGatheringCallTheHarvestOff) {
+    Visit(*field);
+    const std::int64_t gathering = Next() + kSecond / 2;
+    TickUntil(gathering + 1);
+    ASSERT_EQ(fades, (std::vector<Fade>{{gathering, kGathering, 0.25f}}));
+    Carry(1);
+    TickUntil(gathering + 5 * kSecond / 2 + 1);
+    EXPECT_EQ(fades.size(), 1u) << "no fade back to Default";
+    EXPECT_FALSE(field->IsYoung());
+}
+
+TEST_F(HeroFieldTest, LeavingFadesToDefaultOnlyWithNothingCarried) {
     struct Case {
         int carried;
         std::vector<int> fades;
@@ -539,7 +550,7 @@ TEST_F(HeroTest, GivesToFillableHeapsAndTakesFromTheOthersWhileInside) {
 
 // ---- input ----
 
-struct TouchInputTest : HeroTest {
+struct HeroTouchInputTest : HeroTest {
     TouchInput& MakeInput() { return *world.CreateObject("TouchInput").AddComponent<TouchInput>(); }
     platform::Joystick& MakeJoystick() {
         auto& canvas = world.CreateObject("Canvas");
@@ -550,7 +561,7 @@ struct TouchInputTest : HeroTest {
     }
 };
 
-TEST_F(TouchInputTest, ForwardsTheJoysticksAxesToTheTargetOnceAJoystickRegistered) {
+TEST_F(HeroTouchInputTest, ForwardsTheJoysticksAxesToTheTargetOnceAJoystickRegistered) {
     TouchInput& input = MakeInput();
     MakeHero();
     TouchInput::SetTarget(hero);
@@ -578,7 +589,7 @@ TEST_F(TouchInputTest, ForwardsTheJoysticksAxesToTheTargetOnceAJoystickRegistere
     EXPECT_FLOAT_EQ(input.Hor(), -1.0f);
 }
 
-TEST_F(TouchInputTest, FindsAJoystickMadeBeforeItAndASecondReaderStaysIdle) {
+TEST_F(HeroTouchInputTest, FindsAJoystickMadeBeforeItAndASecondReaderStaysIdle) {
     platform::Joystick& stick = MakeJoystick();
     TouchInput& input = MakeInput();
     EXPECT_EQ(input.GetJoystick(), &stick);
@@ -596,7 +607,7 @@ TEST_F(TouchInputTest, FindsAJoystickMadeBeforeItAndASecondReaderStaysIdle) {
     ExpectNear(hero->MoveVector(), {0, 0, 1}, "the first reader drives the hero");
 }
 
-TEST(TouchInputScene, TheGameSceneHasAReaderWithItsJoystick) {
+TEST(HeroTouchInputScene, TheGameSceneHasAReaderWithItsJoystick) {
     platform::RecordingDevice device;
     platform::RecordingHaptics haptics;
     platform::Device::SetCurrent(&device);
