@@ -1,5 +1,8 @@
 #include "characters/CharacterSpawner.h"
 
+#include "characters/Hero.h"
+#include "characters/TouchInput.h"
+
 #include "characters/Buyer.h"
 #include "characters/Character.h"
 #include "flow/base/WowTools.h"
@@ -68,8 +71,11 @@ void CharacterSpawner::SpawnHero() {
     InitHero(*hero);
 }
 
-void CharacterSpawner::InitHero(Character& /*hero*/) {
-    // Hero::Init() and TouchInput::SetTarget(hero) belong here; both come with the Hero class.
+void CharacterSpawner::InitHero(Character& character) {
+    auto* hero = dynamic_cast<::Hero*>(&character);
+    if (!hero) return;  // a stand-in
+    hero->Init();
+    TouchInput::SetTarget(hero);
 }
 
 platform::Routine CharacterSpawner::SpawnBuyerCor() {
