@@ -1,10 +1,12 @@
 #pragma once
-// The shipped test level at work, for benchmarks and the allocation test: every station built,
+// The shipped first level at work, for benchmarks and the allocation test: every station built,
 // the machines' input heaps kept full from the pool, products carried to their trays (the bin
 // when a tray is full), what trays and fields hold carried to the bin, a purchase placed and sold
 // at the cash box now and then, and goods flown from the pool to the bin so that about `inFlight`
-// resources are on their way at any time.
+// resources are on their way at any time. The level's character spawner is switched off before
+// the first frame: buyers made every few seconds would allocate, and the stations are measured.
 
+#include "characters/CharacterSpawner.h"
 #include "platform/content/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
@@ -32,13 +34,14 @@ namespace testsupport {
 class StationsTraffic {
 public:
     static constexpr float kDt = 1.0f / 60.0f;
-    static constexpr int kLastObjectID = 10;
+    static constexpr int kLastObjectID = 9;  // the first level numbers its objects 1 to 9
 
     explicit StationsTraffic(int inFlight) {
         platform::Prefs::SetCurrent(&_prefs);
         for (int id = 1; id <= kLastObjectID; ++id) _prefs.SetInt(fmt::format("DataValue Object_{}", id), 1);
         platform::Assets::Template("templates/resources/ResourcesPool.json").Instantiate();
         platform::SceneObject& level = platform::Assets::Template("templates/levels/Level1.json").Instantiate();
+        if (auto* spawner = level.GetComponentInChildren<CharacterSpawner>(true)) spawner->GetObject().SetActive(false);
         _driver = level.AddComponent<Driver>();
         _driver->inFlight = inFlight;
         level.GetComponentsInChildren(_driver->machines, true);

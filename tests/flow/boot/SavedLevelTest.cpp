@@ -31,7 +31,7 @@
 namespace saved_level_test {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr const char* kObjectKey = "DataValue Object_2";  // the strawberry bush
+constexpr const char* kObjectKey = "DataValue Object_2";  // the second sugar field
 constexpr const char* kMoneyKey = "DataValue MoneyDataKey";
 
 // One start of the game in this process, on the store in `file`, played to the level's start,
@@ -64,8 +64,8 @@ struct Session {
         auto* controller = world.FindObjectOfType<LevelManagerController>();
         return controller && controller->Current() ? controller->Current()->CurrentLevel() : nullptr;
     }
-    ResourceField& Bush() const {
-        return *CurrentLevel()->GetObject().Find("StrawberryBush")->GetComponent<ResourceField>();
+    ResourceField& Field() const {
+        return *CurrentLevel()->GetObject().Find("SugarField2")->GetComponent<ResourceField>();
     }
 
     /// A character carrying `coins` coins, taken off the balance as the hero pays them.
@@ -89,17 +89,17 @@ TEST(SavedLevel, APaidSiteStaysBuiltWithTheBalanceSavedAtTheBuildInTheNextProces
     {
         Session run(store);
         ASSERT_NE(run.CurrentLevel(), nullptr);
-        ResourceField& bush = run.Bush();
-        ASSERT_EQ(bush.ObjectID(), 2);
-        EXPECT_FALSE(bush.IsActive());
-        ASSERT_TRUE(bush.BuildArea()->GetObject().ActiveInHierarchy());
-        const int cost = bush.BuildCost();
+        ResourceField& field = run.Field();
+        ASSERT_EQ(field.ObjectID(), 2);
+        EXPECT_FALSE(field.IsActive());
+        ASSERT_TRUE(field.BuildArea()->GetObject().ActiveInHierarchy());
+        const int cost = field.BuildCost();
         MoneyHandler::AddMoney(cost + 5);
 
-        run.Payer(cost).StartFillHeap(*bush.BuildArea()->Heap());
-        for (int frame = 0; frame < 60 * 60 && !bush.ModelObject()->ActiveSelf(); ++frame) run.Frames(1);
-        EXPECT_TRUE(bush.IsActive());
-        EXPECT_FALSE(bush.BuildArea()->GetObject().ActiveSelf());
+        run.Payer(cost).StartFillHeap(*field.BuildArea()->Heap());
+        for (int frame = 0; frame < 60 * 60 && !field.ModelObject()->ActiveSelf(); ++frame) run.Frames(1);
+        EXPECT_TRUE(field.IsActive());
+        EXPECT_FALSE(field.BuildArea()->GetObject().ActiveSelf());
         EXPECT_EQ(run.prefs.GetInt(kObjectKey, -1), 1);
         EXPECT_EQ(run.prefs.GetInt(kMoneyKey, -1), 5);
         run.Frames(90);  // past the store's one-second flush
@@ -115,10 +115,10 @@ TEST(SavedLevel, APaidSiteStaysBuiltWithTheBalanceSavedAtTheBuildInTheNextProces
     EXPECT_EQ(testsupport::RunGame("prefs get '" + std::string(kMoneyKey) + "' " + data).out, "5\n");
 
     Session next(store);
-    ResourceField& bush = next.Bush();
-    EXPECT_EQ(bush.CurrentLevel(), 1);
-    EXPECT_TRUE(bush.ModelObject()->ActiveSelf());
-    EXPECT_FALSE(bush.BuildArea()->GetObject().ActiveSelf());
+    ResourceField& field = next.Field();
+    EXPECT_EQ(field.CurrentLevel(), 1);
+    EXPECT_TRUE(field.ModelObject()->ActiveSelf());
+    EXPECT_FALSE(field.BuildArea()->GetObject().ActiveSelf());
     EXPECT_EQ(MoneyHandler::MoneyData().Value(), 5);
 }
 
