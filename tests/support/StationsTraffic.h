@@ -34,7 +34,7 @@ namespace testsupport {
 class StationsTraffic {
 public:
     static constexpr float kDt = 1.0f / 60.0f;
-    static constexpr int kLastObjectID = 9;  // the first level numbers its objects 1 to 9
+    static constexpr int kLastObjectID = 8;  // the first level numbers its objects 1 to 8
 
     explicit StationsTraffic(int inFlight) {
         platform::Prefs::SetCurrent(&_prefs);
