@@ -92,7 +92,7 @@ void BM_FreeResourceActivate(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeResourceActivate);
 
-// One frame of the shipped test level with every station at work and about 200 goods on their
+// One frame of the shipped first level with every station at work and about 200 goods on their
 // way (see StationsTraffic).
 void BM_StationsFrame(benchmark::State& state) {
     ResourcesPool::ResetState();
