@@ -1,5 +1,6 @@
 #include "app/GameRun.h"
 
+#include "characters/Autopilot.h"
 #include "flow/base/LaunchOptions.h"
 #include "platform/canvas/ScriptedInput.h"
 #include "platform/content/SceneManager.h"
@@ -87,12 +88,20 @@ int RunHeadless(const RunOptions& options) {
                 if (empty->IsLoaded()) started = false;
             });
         }
+        // The autopilot outlives scene loads: it follows whichever hero the level makes.
+        Ref<Autopilot> autopilot;
+        if (options.autopilot) {
+            SceneObject& pilot = world.CreateObject("Autopilot");
+            world.DontDestroyOnLoad(pilot);
+            autopilot = pilot.AddComponent<Autopilot>();
+        }
         for (int frame = 0; started && frame < options.frames && !world.QuitRequested(); ++frame) {
             world.Tick(options.dt);
             // The first scene is built in the first frame: a run without it is not a run.
             if (load && load->IsDone() && !load->Succeeded()) started = false;
             if (script && script->Failed()) break;
         }
+        if (autopilot && options.frames > 0) autopilot->Finish();
         // A run that stops before the first scene is built (no frames) has not failed.
         if (!started || (load && load->IsDone() && !load->Succeeded()) || (script && script->Failed())) code = 2;
         if (script && !script->Failed() && script->Pending() > 0)

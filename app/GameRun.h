@@ -19,6 +19,7 @@ struct RunOptions {
     int screenHeight = 1920;
     bool devPanel = false;     // the developer panel's switch, for this run
     bool sceneLevels = false;  // scene-based levels instead of level templates, for this run
+    bool autopilot = false;    // the hero plays itself (characters/Autopilot)
 };
 
 /// Creates the data folder when missing and checks that it can be written.
@@ -28,5 +29,6 @@ std::optional<std::string> PrepareDataDir(const std::filesystem::path& dir);
 /// Runs the game without a window for `options.frames` frames of `options.dt`, flushes the store
 /// and returns the exit code (0 done, 1 the data folder or store is unusable, 2 bad assets or a
 /// scripted input file that is broken or names a click target that is not there). With no frames
-/// it prepares everything up to the first frame and returns 0.
+/// it prepares everything up to the first frame and returns 0. With `options.autopilot` the hero
+/// plays itself, and the run ends early once the autopilot has built the whole level.
 int RunHeadless(const RunOptions& options);

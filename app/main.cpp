@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
     app.add_flag("--scene-levels", options.sceneLevels,
                  "Load levels as scenes instead of level templates for this run");
 
+    app.add_flag("--autopilot", options.autopilot,
+                 "Let the hero play the level by itself (headless runs); it logs its progress");
+
     std::vector<std::string> prefsWords;
     CLI::App* prefs = AddPrefsSubcommand(app, prefsWords);
     std::vector<std::string> toolsWords;
