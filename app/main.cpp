@@ -4,6 +4,7 @@
 #include "app/GameRun.h"
 #include "app/LevelTools.h"
 #include "app/PrefsCommand.h"
+#include "app/SimulateCommand.h"
 #include "platform/content/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceFiles.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
     CLI::App* prefs = AddPrefsSubcommand(app, prefsWords);
     std::vector<std::string> toolsWords;
     CLI::App* tools = AddToolsSubcommand(app, toolsWords);
+    std::vector<std::string> simulateWords;
+    CLI::App* simulate = AddSimulateSubcommand(app, simulateWords);
 
     try {
         app.parse(argc, argv);
@@ -131,6 +134,11 @@ int main(int argc, char** argv) {
     if (tools->parsed()) {
         if (given("--assets")) platform::Assets::SetRoot(assetsDir);
         return RunToolsCommand(toolsWords, std::cout, std::cerr);
+    }
+    if (simulate->parsed()) {
+        // `--assets` before `simulate` goes to the runs as if given after it.
+        if (given("--assets")) simulateWords.insert(simulateWords.begin(), {"--assets", assetsDir});
+        return RunSimulateCommand(simulateWords, SelfExecutable(argc > 0 ? argv[0] : nullptr), std::cout, std::cerr);
     }
 
     options.dataDir = dataDir;
