@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/device/Prefs.h"
+#include "platform/gl/CanvasPainter.h"
 #include "platform/gl/GameWindow.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/OffscreenTarget.h"
@@ -24,11 +25,15 @@ using platform::GameWindow;
 
 constexpr float kMaxFrameTime = 0.1f;
 
-// What a frame is drawn with.
+// The 3-D view with the canvases over it.
 struct Painters {
     platform::GlRenderer scene;
+    platform::CanvasPainter canvases;
 
-    void Draw(const platform::World& world, int width, int height) { scene.Render(world, width, height); }
+    void Draw(const platform::World& world, int width, int height) {
+        scene.Render(world, width, height);
+        canvases.Paint(world, width, height);
+    }
 };
 
 // The window's frames: the real time between them, paced to the frame rate the game asks for.
