@@ -16,6 +16,9 @@ struct IgnoreLibraryLeaks {
     ~IgnoreLibraryLeaks() { __lsan_enable(); }
     IgnoreLibraryLeaks(const IgnoreLibraryLeaks&) = delete;
     IgnoreLibraryLeaks& operator=(const IgnoreLibraryLeaks&) = delete;
+#else
+    IgnoreLibraryLeaks() {}  // user-provided, so a guard in use is not an unused variable
+    ~IgnoreLibraryLeaks() {}
 #endif
 };
 
