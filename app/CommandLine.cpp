@@ -135,16 +135,16 @@ std::optional<std::string> ParseSeed(std::string_view text, std::uint64_t& seed)
     return std::nullopt;
 }
 
-std::optional<std::string> ParseScreenSize(std::string_view text, int& width, int& height) {
+std::optional<std::string> ParseScreenSize(std::string_view text, int& width, int& height, std::string_view option) {
     const auto x = text.find('x');
     int w = 0, h = 0;
     const Read wRead = x == std::string_view::npos ? Read::Bad : ReadWhole(text.substr(0, x), w);
     const Read hRead = x == std::string_view::npos ? Read::Bad : ReadWhole(text.substr(x + 1), h);
     if (wRead == Read::Bad || hRead == Read::Bad)
-        return "--screen: " + Quoted(text) +
+        return std::string(option) + ": " + Quoted(text) +
                " is not a screen size; write it as WIDTHxHEIGHT in pixels, e.g. 1080x1920";
     if (wRead == Read::OutOfRange || hRead == Read::OutOfRange || w < 1 || h < 1 || w > 16384 || h > 16384)
-        return "--screen: " + Quoted(text) + " is out of range; each side must be 1 to 16384 pixels";
+        return std::string(option) + ": " + Quoted(text) + " is out of range; each side must be 1 to 16384 pixels";
     width = w;
     height = h;
     return std::nullopt;

@@ -28,8 +28,9 @@ std::optional<std::string> ParseFrames(std::string_view text, int& frames);
 std::optional<std::string> ParseFrameTime(std::string_view text, float& dt);
 /// `--seed`: a whole number from 0 to 2^64 - 1, written in decimal.
 std::optional<std::string> ParseSeed(std::string_view text, std::uint64_t& seed);
-/// `--screen`: "WxH", whole pixels, 1 to 16384 each.
-std::optional<std::string> ParseScreenSize(std::string_view text, int& width, int& height);
+/// `--screen` (or `option`, e.g. `--window`): "WxH", whole pixels, 1 to 16384 each.
+std::optional<std::string> ParseScreenSize(std::string_view text, int& width, int& height,
+                                           std::string_view option = "--screen");
 
 /// `--data-dir`: a name that is not empty and is not something other than a folder (a missing
 /// folder is made when the run starts).

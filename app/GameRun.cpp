@@ -1,5 +1,6 @@
 #include "app/GameRun.h"
 
+#include "characters/Autopilot.h"
 #include "flow/base/LaunchOptions.h"
 #include "platform/canvas/ScriptedInput.h"
 #include "platform/content/SceneManager.h"
@@ -27,7 +28,30 @@ std::optional<std::string> PrepareDataDir(const std::filesystem::path& dir) {
     return std::nullopt;
 }
 
+namespace {
+
+// A fixed frame time for a given number of frames.
+class FixedFrames final : public FrameDriver {
+public:
+    explicit FixedFrames(const RunOptions& options) : _frames(options.frames), _dt(options.dt) {}
+    bool NextFrame(int frame, float& dt) override {
+        dt = _dt;
+        return frame < _frames;
+    }
+
+private:
+    int _frames;
+    float _dt;
+};
+
+}  // namespace
+
 int RunHeadless(const RunOptions& options) {
+    FixedFrames driver(options);
+    return RunGame(options, driver);
+}
+
+int RunGame(const RunOptions& options, FrameDriver& driver) {
     using namespace platform;
     const auto dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     if (auto error = PrepareDataDir(dataDir)) {
@@ -87,17 +111,29 @@ int RunHeadless(const RunOptions& options) {
                 if (empty->IsLoaded()) started = false;
             });
         }
-        for (int frame = 0; started && frame < options.frames && !world.QuitRequested(); ++frame) {
-            world.Tick(options.dt);
+        // The autopilot outlives scene loads: it follows whichever hero the level makes.
+        Ref<Autopilot> autopilot;
+        if (options.autopilot) {
+            SceneObject& pilot = world.CreateObject("Autopilot");
+            world.DontDestroyOnLoad(pilot);
+            autopilot = pilot.AddComponent<Autopilot>();
+        }
+        driver.Begin(world, *prefs);
+        float dt = options.dt;
+        for (int frame = 0; started && !world.QuitRequested() && driver.NextFrame(frame, dt); ++frame) {
+            world.Tick(dt);
+            driver.EndFrame(world);
             // The first scene is built in the first frame: a run without it is not a run.
             if (load && load->IsDone() && !load->Succeeded()) started = false;
             if (script && script->Failed()) break;
         }
+        if (autopilot && options.frames > 0) autopilot->Finish();
         // A run that stops before the first scene is built (no frames) has not failed.
         if (!started || (load && load->IsDone() && !load->Succeeded()) || (script && script->Failed())) code = 2;
         if (script && !script->Failed() && script->Pending() > 0)
             Log::Warningf("scripted input {}: {} action(s) after the run's last frame were not played",
                           options.inputFile.string(), script->Pending());
+        if (code == 0) code = driver.Finish(world);
         prefs->Save();
     }
     Prefs::SetCurrent(nullptr);

@@ -1,5 +1,6 @@
 #pragma once
-// One run of the game from the command line: the options and the headless loop.
+// One run of the game from the command line: the options, the loop every run shares, and the
+// headless one.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,8 +18,31 @@ struct RunOptions {
     std::filesystem::path inputFile;  // empty: no scripted input
     int screenWidth = 1080;           // pixels
     int screenHeight = 1920;
-    bool devPanel = false;     // the developer panel's switch, for this run
-    bool sceneLevels = false;  // scene-based levels instead of level templates, for this run
+    bool devPanel = false;             // the developer panel's switch, for this run
+    bool sceneLevels = false;          // scene-based levels instead of level templates, for this run
+    bool autopilot = false;            // the hero plays itself (characters/Autopilot)
+    std::filesystem::path screenshot;  // a picture to write after the frames (windowless)
+    int windowWidth = 540;             // the window, in screen coordinates
+    int windowHeight = 960;
+};
+
+namespace platform {
+class Prefs;
+class World;
+}  // namespace platform
+
+/// What paces a run: how many frames, how long each, and what happens between them.
+class FrameDriver {
+public:
+    virtual ~FrameDriver() = default;
+    /// Once the world, its scene manager and the store exist, before the first frame.
+    virtual void Begin(platform::World& /*world*/, platform::Prefs& /*prefs*/) {}
+    /// Whether frame `frame` (0 first) runs, and its frame time in seconds.
+    virtual bool NextFrame(int frame, float& dt) = 0;
+    /// After each frame.
+    virtual void EndFrame(platform::World& /*world*/) {}
+    /// After the last frame, while the world still exists; a non-zero exit code fails the run.
+    virtual int Finish(platform::World& /*world*/) { return 0; }
 };
 
 /// Creates the data folder when missing and checks that it can be written.
@@ -28,5 +52,10 @@ std::optional<std::string> PrepareDataDir(const std::filesystem::path& dir);
 /// Runs the game without a window for `options.frames` frames of `options.dt`, flushes the store
 /// and returns the exit code (0 done, 1 the data folder or store is unusable, 2 bad assets or a
 /// scripted input file that is broken or names a click target that is not there). With no frames
-/// it prepares everything up to the first frame and returns 0.
+/// it prepares everything up to the first frame and returns 0. With `options.autopilot` the hero
+/// plays itself, and the run ends early once the autopilot has built the whole level.
 int RunHeadless(const RunOptions& options);
+
+/// The same run paced by `driver`, which also decides when it ends. Exit codes as RunHeadless,
+/// or the driver's Finish code when the run itself went well.
+int RunGame(const RunOptions& options, FrameDriver& driver);

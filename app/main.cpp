@@ -1,9 +1,11 @@
 // candy-factory: the game, its headless runs, and the support commands.
 
+#include "app/ClientRun.h"
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
 #include "app/LevelTools.h"
 #include "app/PrefsCommand.h"
+#include "app/SimulateCommand.h"
 #include "platform/content/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceFiles.h"
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
 
     // Values are read as text and checked below, so every bad one gets a message of ours.
     RunOptions options;
-    std::string frames, dt, seed, dataDir, assetsDir, sceneFile, inputFile, screen;
+    std::string frames, dt, seed, dataDir, assetsDir, sceneFile, inputFile, screen, window, screenshot;
     app.add_flag("--headless", options.headless, "Run without a window on a fixed frame time");
     app.add_option("--frames", frames, "Frames to run headless, 0 or more (default 600)")->type_name("N");
     app.add_option("--dt", dt, "Frame time in seconds for headless runs, 0.000001 to 1 (default 1/60)")
@@ -84,14 +86,24 @@ int main(int argc, char** argv) {
     app.add_option("--input", inputFile, "Play the input in this file of JSON lines (headless runs)")
         ->type_name("FILE");
     app.add_option("--screen", screen, "Screen size in pixels, WIDTHxHEIGHT (default 1080x1920)")->type_name("WxH");
+    app.add_option("--window", window, "Window size in screen coordinates, WIDTHxHEIGHT (default 540x960)")
+        ->type_name("WxH");
+    app.add_option("--screenshot", screenshot,
+                   "Draw the last of --frames frames (fixed frame time, no display needed) into this PNG file")
+        ->type_name("FILE");
     app.add_flag("--dev-panel", options.devPanel, "Switch the in-game developer panel on for this run");
     app.add_flag("--scene-levels", options.sceneLevels,
                  "Load levels as scenes instead of level templates for this run");
+
+    app.add_flag("--autopilot", options.autopilot,
+                 "Let the hero play the level by itself (headless runs); it logs its progress");
 
     std::vector<std::string> prefsWords;
     CLI::App* prefs = AddPrefsSubcommand(app, prefsWords);
     std::vector<std::string> toolsWords;
     CLI::App* tools = AddToolsSubcommand(app, toolsWords);
+    std::vector<std::string> simulateWords;
+    CLI::App* simulate = AddSimulateSubcommand(app, simulateWords);
 
     try {
         app.parse(argc, argv);
@@ -115,6 +127,12 @@ int main(int argc, char** argv) {
     check(given("--dt"), [&] { return ParseFrameTime(dt, options.dt); });
     check(given("--seed"), [&] { return ParseSeed(seed, options.seed); });
     check(given("--screen"), [&] { return ParseScreenSize(screen, options.screenWidth, options.screenHeight); });
+    check(given("--window"),
+          [&] { return ParseScreenSize(window, options.windowWidth, options.windowHeight, "--window"); });
+    check(given("--screenshot"), [&]() -> std::optional<std::string> {
+        if (screenshot.empty()) return std::string("--screenshot: the file name is empty");
+        return std::nullopt;
+    });
     check(given("--data-dir"), [&] { return CheckDataDir(dataDir); });
     check(given("--assets"), [&] { return CheckExistingFolder("--assets", assetsDir); });
     check(given("--scene"), [&] { return CheckExistingFile("--scene", sceneFile); });
@@ -129,15 +147,18 @@ int main(int argc, char** argv) {
         if (given("--assets")) platform::Assets::SetRoot(assetsDir);
         return RunToolsCommand(toolsWords, std::cout, std::cerr);
     }
+    if (simulate->parsed()) {
+        // `--assets` before `simulate` goes to the runs as if given after it.
+        if (given("--assets")) simulateWords.insert(simulateWords.begin(), {"--assets", assetsDir});
+        return RunSimulateCommand(simulateWords, SelfExecutable(argc > 0 ? argv[0] : nullptr), std::cout, std::cerr);
+    }
 
     options.dataDir = dataDir;
     options.assetsDir = assetsDir;
     options.sceneFile = sceneFile;
     options.inputFile = inputFile;
-    if (!options.headless) {
-        std::cerr << "candy-factory: this build has no renderer yet, so the game cannot open a window; "
-                     "run it with --headless\n";
-        return 2;
-    }
+    options.screenshot = screenshot;
+    if (!options.screenshot.empty()) return RunScreenshot(options);
+    if (!options.headless) return RunWindowed(options);
     return RunHeadless(options);
 }

@@ -54,7 +54,9 @@ void Heap::Place(Resource& resource, bool announced) {
     resource.SettleIn(GetTransform());
     resource.SetLocalEulers(GetNewResourceRotation(resource));
     resource.SetLocalPosition(GetNewResourcePosition(resource));
-    _lastY += resource.Bounds().y;
+    // Taken out again, it gives back what it added now: its size is not measured twice.
+    resource._heapHeight = resource.Bounds().y;
+    _lastY += resource._heapHeight;
     Added.Raise(resource.Type());
 }
 
@@ -68,7 +70,7 @@ bool Heap::GetResource(Resource*& resource) {
     resource = _resources.back();
     _resources.pop_back();
     resource->_heap = nullptr;
-    _lastY -= resource->Bounds().y;
+    _lastY -= resource->_heapHeight;
     _goalCount -= 1;
     _realCount -= 1;
     Removed.Raise(resource->Type());
@@ -78,7 +80,7 @@ bool Heap::GetResource(Resource*& resource) {
 bool Heap::TakeAt(std::size_t position, Resource*& resource) {
     resource = _resources[position];
     _removedResourceIndex = static_cast<int>(position);
-    const float height = resource->Bounds().y;
+    const float height = resource->_heapHeight;
     // The column closes the gap: everything above moves down by the taken one's height.
     for (std::size_t i = position + 1; i < _resources.size(); ++i) {
         platform::Transform& above = _resources[i]->GetTransform();
@@ -120,7 +122,7 @@ void Heap::Forget(Resource& resource, bool quietly) {
     if (it == _resources.end()) return;
     _resources.erase(it);
     resource._heap = nullptr;
-    _lastY -= resource.Bounds().y;
+    _lastY -= resource._heapHeight;
     _goalCount -= 1;
     _realCount -= 1;
     if (!quietly) Removed.Raise(resource.Type());

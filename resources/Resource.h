@@ -139,5 +139,6 @@ private:
     std::vector<Awaiting> _awaitedBy;
     std::uint32_t _announcements = 0;
     platform::Ref<Heap> _heap;  // the heap whose list holds it
+    float _heapHeight = 0.0f;   // what it added to that heap's column when it was placed
     int _poolIndex = -1;        // creation order in the pool; -1 when the pool did not make it
 };

@@ -420,6 +420,34 @@ bool NavMeshSurface::SamplePosition(glm::vec3 point, float maxDistance, glm::vec
     return true;
 }
 
+bool NavMeshSurface::CalculatePath(glm::vec3 start, glm::vec3 end, std::vector<glm::vec3>& corners) const {
+    constexpr int kMaxPolys = 256;
+    constexpr int kMaxCorners = 64;
+    corners.clear();
+    const glm::vec3 reach(kReachHorizontal, kReachVertical, kReachHorizontal);
+    dtPolyRef from = 0;
+    dtPolyRef to = 0;
+    glm::vec3 a;
+    glm::vec3 b;
+    if (!FindNearest(start, reach, from, a) || !FindNearest(end, reach, to, b)) return false;
+    dtPolyRef polys[kMaxPolys];
+    int polyCount = 0;
+    if (dtStatusFailed(_query->findPath(from, to, &a.x, &b.x, &WalkFilter(), polys, &polyCount, kMaxPolys)) ||
+        polyCount == 0)
+        return false;
+    // A partial path ends on the polygon nearest to the goal: aim at its closest point.
+    if (polys[polyCount - 1] != to) _query->closestPointOnPoly(polys[polyCount - 1], &b.x, &b.x, nullptr);
+    float points[kMaxCorners * 3];
+    int count = 0;
+    if (dtStatusFailed(
+            _query->findStraightPath(&a.x, &b.x, polys, polyCount, points, nullptr, nullptr, &count, kMaxCorners)) ||
+        count == 0)
+        return false;
+    corners.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) corners.emplace_back(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
+    return true;
+}
+
 bool NavMeshSurface::ReserveAgent(float radius) {
     if (!_navMesh) return false;
     const int needed = static_cast<int>(_agents.size()) + 1;

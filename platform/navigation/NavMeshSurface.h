@@ -64,6 +64,11 @@ public:
     int PolygonCount() const;
     /// The mesh point nearest to `point` within `maxDistance` metres (horizontally and vertically).
     bool SamplePosition(glm::vec3 point, float maxDistance, glm::vec3& onMesh) const;
+    /// The corners of the shortest walk on the mesh from `start` to `end` (both taken onto the mesh
+    /// within kReachHorizontal/kReachVertical), the first the start, the last the end or, when `end`
+    /// cannot be reached, the reachable point nearest to it. False, `corners` empty, without a mesh
+    /// or when either point lies off it.
+    bool CalculatePath(glm::vec3 start, glm::vec3 end, std::vector<glm::vec3>& corners) const;
     /// How far off the mesh agents, destinations and warps are still taken onto it, metres.
     static constexpr float kReachHorizontal = 2.0f;
     static constexpr float kReachVertical = 3.0f;

@@ -86,10 +86,10 @@ TweenScheduler::Chunk::~Chunk() {
 
 void TweenScheduler::Chunk::BuildTo(std::uint32_t index) {
     for (; built <= index; ++built) {
-        new (&hot[built]) Hot();
-        new (&setters[built]) FloatSetter();
-        new (&warm[built]) Warm();
-        new (&cold[built]) Cold();
+        new (hot.At(built)) Hot();
+        new (setters.At(built)) FloatSetter();
+        new (warm.At(built)) Warm();
+        new (cold.At(built)) Cold();
     }
 }
 

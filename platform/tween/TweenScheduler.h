@@ -216,8 +216,11 @@ private:
     template <class T>
     struct Slots {
         alignas(T) std::byte raw[sizeof(T) * kChunkSize];
-        T& operator[](std::uint32_t i) { return std::launder(reinterpret_cast<T*>(raw))[i]; }
-        const T& operator[](std::uint32_t i) const { return std::launder(reinterpret_cast<const T*>(raw))[i]; }
+        void* At(std::uint32_t i) { return raw + sizeof(T) * i; }
+        T& operator[](std::uint32_t i) { return *std::launder(reinterpret_cast<T*>(raw + sizeof(T) * i)); }
+        const T& operator[](std::uint32_t i) const {
+            return *std::launder(reinterpret_cast<const T*>(raw + sizeof(T) * i));
+        }
     };
     struct Chunk {
         Slots<Hot> hot;

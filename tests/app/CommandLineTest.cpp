@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -106,6 +107,7 @@ TEST_F(CommandLineTest, BadArgumentsAndUnusableFoldersAreReported) {
     };
     { std::ofstream(dir / "file") << "x"; }
     { std::ofstream(dir / "broken.json") << "{\"name\": 3"; }
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);  // no window opens, with or without a display
     const Case cases[] = {
         {"--headless --frames -3", 2, "--frames"},
         {"--headless --dt zero", 2, "--dt"},
@@ -114,7 +116,14 @@ TEST_F(CommandLineTest, BadArgumentsAndUnusableFoldersAreReported) {
         {"--headless --frames 3 --scene '" + (dir / "broken.json").string() + "' " + DataDir(), 2, "broken.json"},
         {"prefs frobnicate " + DataDir(), 2, "frobnicate"},
         {"--headless --data-dir '" + (dir / "file" / "sub").string() + "'", 1, (dir / "file").string()},
-        {"", 2, "--headless"},
+        // No display here (the tests run with SDL_VIDEODRIVER=offscreen): the other ways to run.
+        {"", 1, "--headless"},
+        {"", 1, "SDL_VIDEODRIVER=offscreen"},
+        {"--window 0x960", 2, "--window: \"0x960\" is out of range"},
+        {"--window big", 2, "--window: \"big\" is not a screen size"},
+        {"--screenshot ''", 2, "--screenshot: the file name is empty"},
+        {"--screenshot '" + (dir / "no" / "such" / "shot.png").string() + "' --frames 0 " + DataDir(), 1,
+         (dir / "no" / "such" / "shot.png").string()},
     };
     for (const Case& c : cases) {
         Result r = Game(c.args);
@@ -124,7 +133,7 @@ TEST_F(CommandLineTest, BadArgumentsAndUnusableFoldersAreReported) {
     Result help = Game("--help");
     EXPECT_EQ(help.code, 0);
     for (const char* option : {"--headless", "--frames", "--dt", "--seed", "--data-dir", "--assets", "--scene",
-                               "--dev-panel", "--scene-levels", "prefs"})
+                               "--dev-panel", "--scene-levels", "--window", "--screenshot", "prefs"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

@@ -495,3 +495,34 @@ TEST_F(NavigationTest, LessImportantAgentsGiveWay) {
 }
 
 }  // namespace navigation_test
+
+namespace navigation_test {
+
+TEST_F(NavigationTest, CalculatePathGoesAroundAWallAndStopsShortOfWhatIsWalledIn) {
+    std::vector<glm::vec3> corners;
+    EXPECT_FALSE(surface.CalculatePath({-8, 0, 0}, {8, 0, 0}, corners)) << "no mesh yet";
+    EXPECT_TRUE(corners.empty());
+    // A wall across the middle with a gap at z > 3, and a closed box around (6, 0, -3).
+    AddBox("Wall", {0, 0, -1.5f}, {0.4f, 2, 9});
+    AddBox("North", {6, 0, -1.5f}, {3, 2, 0.4f});
+    AddBox("South", {6, 0, -4.5f}, {3, 2, 0.4f});
+    AddBox("East", {7.5f, 0, -3}, {0.4f, 2, 3.4f});
+    AddBox("West", {4.5f, 0, -3}, {0.4f, 2, 3.4f});
+    ASSERT_TRUE(surface.BuildNavMesh());
+
+    ASSERT_TRUE(surface.CalculatePath({-8, 0, 0}, {8, 0, 0}, corners));
+    ASSERT_GE(corners.size(), 3u) << "a straight line would cross the wall";
+    EXPECT_LT(Flat(corners.front(), {-8, 0, 0}), 0.05f);
+    EXPECT_LT(Flat(corners.back(), {8, 0, 0}), 0.05f);
+    for (std::size_t i = 1; i + 1 < corners.size(); ++i) EXPECT_GT(corners[i].z, 2.9f) << "through the gap";
+
+    // Inside the closed box: the path ends at the reachable point nearest to the goal.
+    ASSERT_TRUE(surface.CalculatePath({-8, 0, 0}, {6, 0, -3}, corners));
+    EXPECT_GT(Flat(corners.back(), {6, 0, -3}), 1.0f);
+    EXPECT_LT(Flat(corners.back(), {6, 0, -3}), 3.0f);
+
+    EXPECT_FALSE(surface.CalculatePath({-8, 0, 0}, {40, 0, 0}, corners)) << "the goal lies off the mesh";
+    EXPECT_TRUE(corners.empty());
+}
+
+}  // namespace navigation_test
