@@ -220,6 +220,22 @@ bool Autopilot::NeedsKind(int kind) const {
     return false;
 }
 
+namespace {
+float Fill(const Heap& heap) {
+    return heap.MaxCount() > 0 ? static_cast<float>(heap.GoalCount()) / static_cast<float>(heap.MaxCount()) : 1.0f;
+}
+}  // namespace
+
+float Autopilot::InputFill(int kind) const {
+    float emptiest = 1.0f;
+    for (const auto& machine : _machines) {
+        if (!machine || !machine->IsActive()) continue;
+        for (const auto& inbox : machine->InboxHeapData())
+            if (inbox && KindOf(*inbox) == kind && HasRoom(inbox.Get())) emptiest = std::min(emptiest, Fill(*inbox));
+    }
+    return emptiest;
+}
+
 int Autopilot::TrayRoom(int kind) const {
     int room = 0;
     for (const auto& tray : _trays)
@@ -350,11 +366,16 @@ bool Autopilot::ChooseDeliver() {
     for (const int kind : kinds) {
         Heap* best = nullptr;
         platform::Component* owner = nullptr;
+        // The emptiest heap that takes the kind, the nearest of equally full ones: a machine that
+        // shares an ingredient with a nearer one is fed too.
         const auto consider = [&](Heap* heap, platform::Component* station) {
             if (!heap || KindOf(*heap) != kind || !HasRoom(heap) || !heap->Trigger()) return;
-            if (best &&
-                FlatDistance(at, heap->GetTransform().Position()) >= FlatDistance(at, best->GetTransform().Position()))
-                return;
+            if (best) {
+                const float a = Fill(*heap), b = Fill(*best);
+                if (a > b || (a == b && FlatDistance(at, heap->GetTransform().Position()) >=
+                                            FlatDistance(at, best->GetTransform().Position())))
+                    return;
+            }
             best = heap;
             owner = station;
         };
@@ -412,10 +433,16 @@ bool Autopilot::ChooseHarvest() {
     ResourceField* best = nullptr;
     for (const auto& field : _fields) {
         if (!field || !field->IsActive() || field->IsYoung() || !TriggerOn(field->GetObject())) continue;
-        if (!NeedsKind(KindOf(field->OutputResource()))) continue;
-        if (!best ||
-            FlatDistance(at, field->GetTransform().Position()) < FlatDistance(at, best->GetTransform().Position()))
-            best = field.Get();
+        const int kind = KindOf(field->OutputResource());
+        if (!NeedsKind(kind)) continue;
+        // The good the machines lack most, the nearest field of equally lacked ones.
+        if (best) {
+            const float a = InputFill(kind), b = InputFill(KindOf(best->OutputResource()));
+            if (a > b || (a == b && FlatDistance(at, field->GetTransform().Position()) >=
+                                        FlatDistance(at, best->GetTransform().Position())))
+                continue;
+        }
+        best = field.Get();
     }
     if (!best) return false;
     SetTask(Job::Harvest, best, nullptr, TriggerOn(best->GetObject()));

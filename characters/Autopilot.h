@@ -102,6 +102,8 @@ private:
     void ChooseWait();
     void SetTask(Job job, platform::Component* target, Heap* heap, const platform::Collider* zone, int kind = -1);
     bool NeedsKind(int kind) const;
+    /// How full the emptiest machine input of `kind` with room is (0 empty, 1 none with room).
+    float InputFill(int kind) const;
     /// Room left on the built trays of `kind`.
     int TrayRoom(int kind) const;
     bool SaleWaiting() const;
