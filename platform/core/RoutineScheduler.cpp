@@ -164,6 +164,8 @@ std::uint32_t RoutineScheduler::AllocateSlot(Routine::Handle h) {
         generation = 1;
         _state.push_back(kFree);
         _slots.emplace_back();
+        // Every slot may be free at once: ending a routine never has to grow the free list.
+        if (_free.capacity() < _slots.size()) _free.reserve(_slots.capacity());
     }
     _state[slot] = generation;
     Slot& s = _slots[slot];

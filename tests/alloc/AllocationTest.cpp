@@ -150,7 +150,7 @@ TEST(Allocation, GoodsFlyingBetweenHeapsAllocateNothingOnceWarm) {
     EXPECT_EQ(g_allocations, 0);
 }
 
-// The shipped first level with every station at work: machines fed and emptied, trays and fields
+// The shipped level with one of every station, all at work: machines fed and emptied, trays and fields
 // emptied into the bin, sales at the cash box and about 200 goods on their way.
 TEST(Allocation, StationsAtWorkAllocateNothingOnceWarm) {
     Assets::SetRoot(CANDY_DEFAULT_ASSETS_DIR);

@@ -1,5 +1,5 @@
 #pragma once
-// The shipped first level at work, for benchmarks and the allocation test: every station built,
+// The shipped third level at work, for benchmarks and the allocation test: every station built,
 // the machines' input heaps kept full from the pool, products carried to their trays (the bin
 // when a tray is full), what trays and fields hold carried to the bin, a purchase placed and sold
 // at the cash box now and then, and goods flown from the pool to the bin so that about `inFlight`
@@ -34,13 +34,16 @@ namespace testsupport {
 class StationsTraffic {
 public:
     static constexpr float kDt = 1.0f / 60.0f;
-    static constexpr int kLastObjectID = 8;  // the first level numbers its objects 1 to 8
+    // The third level has one of every station; it numbers its objects 201 to 214.
+    static constexpr int kFirstObjectID = 201;
+    static constexpr int kLastObjectID = 214;
 
     explicit StationsTraffic(int inFlight) {
         platform::Prefs::SetCurrent(&_prefs);
-        for (int id = 1; id <= kLastObjectID; ++id) _prefs.SetInt(fmt::format("DataValue Object_{}", id), 1);
+        for (int id = kFirstObjectID; id <= kLastObjectID; ++id)
+            _prefs.SetInt(fmt::format("DataValue Object_{}", id), 1);
         platform::Assets::Template("templates/resources/ResourcesPool.json").Instantiate();
-        platform::SceneObject& level = platform::Assets::Template("templates/levels/Level1.json").Instantiate();
+        platform::SceneObject& level = platform::Assets::Template("templates/levels/Level3.json").Instantiate();
         if (auto* spawner = level.GetComponentInChildren<CharacterSpawner>(true)) spawner->GetObject().SetActive(false);
         _driver = level.AddComponent<Driver>();
         _driver->inFlight = inFlight;
