@@ -31,18 +31,30 @@ void BM_HeapTransfer(benchmark::State& state) {
 }
 BENCHMARK(BM_HeapTransfer);
 
+constexpr int kResources = 5000, kBatch = 100;
+
+// The shipped pool with kResources made and every other one given back, after a frame (as in
+// play, the components have had their first frame).
+struct HalfFreePool {
+    platform::World world;
+    std::vector<Resource*> all;
+
+    HalfFreePool() {
+        ResourcesPool::ResetState();
+        platform::Assets::Template("templates/resources/ResourcesPool.json").Instantiate();
+        for (int i = 0; i < kResources; ++i) all.push_back(ResourcesPool::Get(Enums::ResourceType::Caramel));
+        for (std::size_t i = 0; i < all.size(); i += 2) all[i]->Destroy();
+        world.Tick(1.0f / 60);
+    }
+};
+
 // ResourcesPool::Get with 5,000 resources made and half of them free. Each iteration takes 100
 // (the first free ones in creation order, wherever they lie among the taken ones); the clock is
 // stopped while as many resources picked across the whole pool go back, so half stay free.
 void BM_PoolGet(benchmark::State& state) {
-    constexpr int kResources = 5000, kBatch = 100;
-    ResourcesPool::ResetState();
-    platform::World world;
-    platform::Assets::Template("templates/resources/ResourcesPool.json").Instantiate();
-    std::vector<Resource*> all;
-    for (int i = 0; i < kResources; ++i) all.push_back(ResourcesPool::Get(Enums::ResourceType::Caramel));
-    for (std::size_t i = 0; i < all.size(); i += 2) all[i]->Destroy();
-    world.Tick(1.0f / 60);  // as in play: the components have had their first frame
+    HalfFreePool pool;
+    platform::World& world = pool.world;
+    const std::vector<Resource*>& all = pool.all;
     std::uint32_t pick = 12345;
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(ResourcesPool::Get(Enums::ResourceType::Honey));
@@ -67,14 +79,9 @@ BENCHMARK(BM_PoolGet);
 // What any Get of a free resource must do at least: activate its object (the resource, its model
 // and their components). For reading BM_PoolGet against.
 void BM_FreeResourceActivate(benchmark::State& state) {
-    constexpr int kResources = 5000, kBatch = 100;
-    ResourcesPool::ResetState();
-    platform::World world;
-    platform::Assets::Template("templates/resources/ResourcesPool.json").Instantiate();
-    std::vector<Resource*> all;
-    for (int i = 0; i < kResources; ++i) all.push_back(ResourcesPool::Get(Enums::ResourceType::Caramel));
-    for (std::size_t i = 0; i < all.size(); i += 2) all[i]->Destroy();
-    world.Tick(1.0f / 60);
+    HalfFreePool pool;
+    platform::World& world = pool.world;
+    const std::vector<Resource*>& all = pool.all;
     std::size_t next = 0;
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i) {
@@ -92,7 +99,7 @@ void BM_FreeResourceActivate(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeResourceActivate);
 
-// One frame of the shipped first level with every station at work and about 200 goods on their
+// One frame of the shipped level with one of every station, all at work, and about 200 goods on their
 // way (see StationsTraffic).
 void BM_StationsFrame(benchmark::State& state) {
     ResourcesPool::ResetState();
