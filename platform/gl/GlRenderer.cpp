@@ -173,10 +173,12 @@ void GlRenderer::Draw(const Buffers& buffers, const Instance* instances, std::si
         glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(static_cast<std::size_t>(a) * sizeof(glm::vec4)));
     glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ++_drawCalls;
     glBindVertexArray(0);
 }
 
 void GlRenderer::Render(const World& world, int width, int height) {
+    _drawCalls = 0;
     glViewport(0, 0, width, height);
     glClearColor(kBackground.r, kBackground.g, kBackground.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

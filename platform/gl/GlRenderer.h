@@ -34,6 +34,9 @@ public:
     /// Draws the world into the bound framebuffer, `width` x `height` pixels.
     void Render(const World& world, int width, int height);
 
+    /// Draw calls the last Render made.
+    int DrawCalls() const { return _drawCalls; }
+
     /// The colour behind everything, and what the distance fades into.
     static constexpr glm::vec3 kBackground{0.93f, 0.82f, 0.86f};
 
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<Mesh> _shadowDisc;
     std::uint32_t _instanceBuffer = 0;
     std::size_t _instanceCapacity = 0;  // in instances
+    int _drawCalls = 0;
     // Kept between frames so a steady frame allocates nothing.
     std::unordered_map<const Mesh*, std::vector<Instance>> _opaque;
     std::vector<std::pair<float, std::pair<const Mesh*, Instance>>> _translucent;
