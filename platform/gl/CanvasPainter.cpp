@@ -264,11 +264,9 @@ void CanvasPainter::PaintTree(const Transform& node, bool worldSpace, const glm:
 void CanvasPainter::Submit(const std::vector<Vertex>& vertices, const glm::mat4& matrix, glm::vec3 eye, float pull) {
     if (vertices.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-    if (vertices.size() > _bufferCapacity) {
-        _bufferCapacity = std::max(vertices.size(), _bufferCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_bufferCapacity * sizeof(Vertex)), nullptr,
-                     GL_STREAM_DRAW);
-    }
+    // A fresh store for every pass, so the driver never waits for an earlier draw to let go of it.
+    _bufferCapacity = std::max(vertices.size(), _bufferCapacity);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_bufferCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data());
     glUniformMatrix4fv(_program->Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
     glUniform3f(_program->Uniform("uEye"), eye.x, eye.y, eye.z);
