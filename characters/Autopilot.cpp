@@ -82,6 +82,12 @@ void Autopilot::OnCreate() {
         _income += amount;
         _lastIncomeFrame = platform::Time::FrameCount();
     });
+    // Every change, so that a run's balance is known at any moment (a killed run's last one).
+    Listen(MoneyHandler::OnValueChanged, [this](int balance) {
+        if (_finished) return;
+        platform::Log::Infof("Autopilot: money t={:.2f} balance={} income={}", platform::Time::GameTime(), balance,
+                             _income);
+    });
 }
 
 int Autopilot::BuiltCount() const {

@@ -16,9 +16,9 @@
 //   stay     until the job is done: the sale paid out, the site paid, the goods given or taken
 //
 // While it steers, TouchInput has no target. It writes "Autopilot: " lines to the log: the start,
-// each build, a summary every minute of play, and at the end each machine's and tray's idle share
-// and "done" (Finish(), when the run's frames are used up) or "complete" (every object built; the
-// world is asked to quit).
+// each build, each change of the balance, a summary every minute of play, and at the end each machine's and tray's idle
+// share and "done" (Finish(), when the run's frames are used up) or "complete" (every object built; the world is asked
+// to quit).
 
 #include "characters/IControllable.h"
 #include "platform/content/ComponentRegistry.h"
