@@ -167,10 +167,7 @@ void GameWindow::ToggleFullscreen() {
     UpdateSize();
 }
 
-void GameWindow::Resize(int width, int height) {
-    SDL_SetWindowSize(_window, width, height);
-    UpdateSize();
-}
+void GameWindow::Resize(int width, int height) { SDL_SetWindowSize(_window, width, height); }
 
 void GameWindow::OpenController() {
     if (_controller) return;

@@ -58,7 +58,8 @@ public:
     void Swap();
     void ToggleFullscreen();
     bool Fullscreen() const;
-    /// Resizes the window (screen coordinates); the new size reaches Screen at once.
+    /// Resizes the window (screen coordinates); the new size reaches Screen with the next Poll,
+    /// as a resize by the user does.
     void Resize(int width, int height);
     /// On the controller in use, when it has rumble motors.
     bool StartRumble(const Rumble& rumble) override;
