@@ -7,17 +7,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/gl/GameWindow.h"
-#include "platform/gl/PngFile.h"
 #include "platform/render/Screen.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RunGame.h"
 #include "tests/support/TempDir.h"
-
-// This file stays out of the unity build (tests/CMakeLists.txt), so stb's static functions do
-// not meet ScreenshotTest's.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
 
 #include <gtest/gtest.h>
 
@@ -149,27 +142,6 @@ TEST(ScreenshotAnchors, ResizingAndFullscreenKeepTheInterfaceAtItsCornersAsOnAPh
     EXPECT_FALSE(window->Fullscreen());
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-Picture Decode(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string bytes = s.str();
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &p.width, &p.height, &channels, 4);
-    if (data) {
-        p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
-        stbi_image_free(data);
-    }
-    return p;
-}
-
 TEST(ScreenshotAnchors, TheFirstLevelInALandscapeWindowLooksAsKept) {
     const testsupport::TempDir dir{"candy-landscape"};
     const fs::path shot = dir / "Level1Landscape.png";
@@ -182,39 +154,10 @@ TEST(ScreenshotAnchors, TheFirstLevelInALandscapeWindowLooksAsKept) {
                              accept.string() + "' --data-dir '" + (dir / "data").string() + "'");
     ASSERT_EQ(r.code, 0) << r.out;
 
-    // CANDY_UPDATE_GOLDENS=1 keeps this run's picture instead, after a change to the look.
-    const fs::path golden = fs::path(CANDY_TEST_FIXTURES) / "screenshots" / "Level1Landscape.png";
-    if (const char* update = std::getenv("CANDY_UPDATE_GOLDENS"); update && std::string(update) == "1")
-        fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-
-    const Picture picture = Decode(shot);
-    const Picture kept = Decode(golden);
+    const testsupport::Picture picture = testsupport::ReadPng(shot);
     ASSERT_EQ(picture.width, 960);
     ASSERT_EQ(picture.height, 540);
-    // Beside the test output on a mismatch: this run's picture, and where it differs, brightened.
-    const auto keepActual = [&] {
-        fs::copy_file(shot, "Level1Landscape.actual.png", fs::copy_options::overwrite_existing);
-    };
-    if (kept.width != picture.width || kept.height != picture.height) keepActual();
-    ASSERT_EQ(kept.width, picture.width) << golden << " (this run's picture: Level1Landscape.actual.png in "
-                                         << fs::current_path() << ")";
-    ASSERT_EQ(kept.height, picture.height) << golden;
-    double difference = 0;
-    std::vector<std::uint8_t> diff(picture.rgba.size(), 255);
-    for (std::size_t i = 0; i < picture.rgba.size(); ++i) {
-        const int d = std::abs(static_cast<int>(picture.rgba[i]) - static_cast<int>(kept.rgba[i]));
-        difference += d;
-        if (i % 4 != 3) diff[i] = static_cast<std::uint8_t>(std::min(255, d * 4));
-    }
-    // The mean difference per channel a few levels of 255 at most: Mesa versions round apart.
-    const double mean = difference / static_cast<double>(picture.rgba.size());
-    if (mean >= 3.0) {
-        keepActual();
-        platform::WritePng("Level1Landscape.diff.png", picture.width, picture.height, diff);
-    }
-    EXPECT_LT(mean, 3.0) << "the picture differs from " << golden << "; see Level1Landscape.actual.png and "
-                         << "Level1Landscape.diff.png in " << fs::current_path()
-                         << ". If the new one is right, run with CANDY_UPDATE_GOLDENS=1";
+    testsupport::ExpectCloseToGolden(shot, "Level1Landscape.png");
 }
 
 }  // namespace screenshot_anchors_test
