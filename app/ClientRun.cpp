@@ -42,18 +42,18 @@ class WindowFrames final : public FrameDriver {
 public:
     WindowFrames(GameWindow& window, Painters& painters) : _window(window), _painters(painters) {}
 
-    void Begin(platform::World&, platform::Prefs& prefs) override {
-        _prefs = &prefs;
+    void Begin(platform::World&, RunControl& control, const RunOptions&) override {
+        _control = &control;
         _last = SDL_GetPerformanceCounter();
     }
 
     bool NextFrame(int frame, float& dt) override {
         GameWindow::Events events = _window.Poll();
-        if (events.focusLost || events.background) _prefs->Save();
+        if (events.focusLost || events.background) _control->Pause();
         // Out of focus the game stands still: wait for the focus (or the close) to come back.
         while (!events.quit && !_window.Focused()) {
             events = _window.Poll(100);
-            if (events.background) _prefs->Save();
+            if (events.background) _control->Pause();
             if (_world) Draw(*_world);
         }
         if (events.quit) return false;
@@ -106,7 +106,7 @@ private:
 
     GameWindow& _window;
     Painters& _painters;
-    platform::Prefs* _prefs = nullptr;
+    RunControl* _control = nullptr;
     platform::World* _world = nullptr;  // between the first frame and the end
     Uint64 _last = 0;
 };
@@ -115,11 +115,14 @@ private:
 class PictureFrames final : public FrameDriver {
 public:
     PictureFrames(const RunOptions& options, Painters& painters, platform::OffscreenTarget& target)
-        : _options(options), _painters(painters), _target(target) {}
+        : _options(options), _frames(options.frames), _painters(painters), _target(target) {}
+
+    // A replayed session draws its last frame.
+    void Begin(platform::World&, RunControl&, const RunOptions& run) override { _frames = run.frames; }
 
     bool NextFrame(int frame, float& dt) override {
         dt = _options.dt;
-        return frame < _options.frames;
+        return frame < _frames;
     }
 
     int Finish(platform::World& world) override {
@@ -135,6 +138,7 @@ public:
 
 private:
     const RunOptions& _options;
+    int _frames;
     Painters& _painters;
     platform::OffscreenTarget& _target;
 };

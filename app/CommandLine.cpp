@@ -179,3 +179,13 @@ std::optional<std::string> CheckExistingFile(std::string_view option, std::strin
     if (fs::is_directory(status)) return fmt::format("{}: {} is a folder, not a file", option, Quoted(text));
     return std::nullopt;
 }
+
+std::optional<std::string> CheckNewFile(std::string_view option, std::string_view text) {
+    if (text.empty()) return fmt::format("{}: the file name is empty", option);
+    std::error_code ec;
+    const fs::path file(text);
+    if (fs::is_directory(file, ec)) return fmt::format("{}: {} is a folder, not a file", option, Quoted(text));
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (!fs::is_directory(folder, ec)) return fmt::format("{}: the folder of {} does not exist", option, Quoted(text));
+    return std::nullopt;
+}

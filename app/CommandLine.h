@@ -39,3 +39,5 @@ std::optional<std::string> CheckDataDir(std::string_view text);
 std::optional<std::string> CheckExistingFolder(std::string_view option, std::string_view text);
 /// `--scene`, `--input`: an existing file.
 std::optional<std::string> CheckExistingFile(std::string_view option, std::string_view text);
+/// `--record`: a file name that is not empty, not a folder, in a folder that exists.
+std::optional<std::string> CheckNewFile(std::string_view option, std::string_view text);

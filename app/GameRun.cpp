@@ -1,5 +1,6 @@
 #include "app/GameRun.h"
 
+#include "app/SessionRecorder.h"
 #include "characters/Autopilot.h"
 #include "flow/base/LaunchOptions.h"
 #include "platform/canvas/ScriptedInput.h"
@@ -11,7 +12,9 @@
 #include "platform/device/Prefs.h"
 #include "platform/render/Screen.h"
 
+#include <algorithm>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 std::optional<std::string> PrepareDataDir(const std::filesystem::path& dir) {
@@ -33,26 +36,56 @@ namespace {
 // A fixed frame time for a given number of frames.
 class FixedFrames final : public FrameDriver {
 public:
-    explicit FixedFrames(const RunOptions& options) : _frames(options.frames), _dt(options.dt) {}
+    void Begin(platform::World&, RunControl&, const RunOptions& run) override {
+        _frames = run.frames;
+        _dt = run.dt;
+    }
     bool NextFrame(int frame, float& dt) override {
         dt = _dt;
         return frame < _frames;
     }
 
 private:
-    int _frames;
-    float _dt;
+    int _frames = 0;
+    float _dt = 0.0f;
 };
+
+struct Control final : RunControl {
+    platform::Prefs& prefs;
+    SessionRecorder* recorder;
+    std::int64_t frame = 0;  // the next to run
+
+    Control(platform::Prefs& p, SessionRecorder* r) : prefs(p), recorder(r) {}
+    void Pause() override {
+        prefs.Save();
+        if (recorder) recorder->Pause(frame);
+    }
+};
+
+// The options a recorded session runs with.
+RunOptions Replayed(const RunOptions& options, const platform::ScriptedInput::Session& session) {
+    RunOptions run = options;
+    run.seed = session.seed;
+    run.screenWidth = session.width;
+    run.screenHeight = session.height;
+    run.devPanel = session.devPanel;
+    run.sceneLevels = session.sceneLevels;
+    run.autopilot = session.autopilot;
+    if (run.sceneFile.empty()) run.sceneFile = session.scene;
+    run.frames = static_cast<int>(std::min<std::size_t>(session.frameTimes.size(), std::numeric_limits<int>::max()));
+    return run;
+}
 
 }  // namespace
 
 int RunHeadless(const RunOptions& options) {
-    FixedFrames driver(options);
+    FixedFrames driver;
     return RunGame(options, driver);
 }
 
-int RunGame(const RunOptions& options, FrameDriver& driver) {
+int RunGame(const RunOptions& givenOptions, FrameDriver& driver) {
     using namespace platform;
+    RunOptions options = givenOptions;
     const auto dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     if (auto error = PrepareDataDir(dataDir)) {
         Log::Error(*error);
@@ -75,11 +108,6 @@ int RunGame(const RunOptions& options, FrameDriver& driver) {
         return 1;
     }
     Prefs::SetCurrent(&*prefs);
-    Random::Seed(options.seed);
-    LaunchOptions::SetDevPanel(options.devPanel);
-    LaunchOptions::SetSceneLevels(options.sceneLevels);
-    Screen::SetSize(options.screenWidth, options.screenHeight);
-
     std::optional<ScriptedInput> script;
     if (!options.inputFile.empty()) {
         try {
@@ -88,6 +116,30 @@ int RunGame(const RunOptions& options, FrameDriver& driver) {
             Log::Error(e.what());
             Prefs::SetCurrent(nullptr);
             return 2;
+        }
+    }
+    const ScriptedInput::Session* session = script ? script->GetSession() : nullptr;
+    if (session) options = Replayed(options, *session);
+    Random::Seed(options.seed);
+    LaunchOptions::SetDevPanel(options.devPanel);
+    LaunchOptions::SetSceneLevels(options.sceneLevels);
+    Screen::SetSize(options.screenWidth, options.screenHeight);
+
+    std::optional<SessionRecorder> recorder;
+    if (!options.recordFile.empty()) {
+        recorder.emplace(options.recordFile, ScriptedInput::Session{options.seed,
+                                                                    options.screenWidth,
+                                                                    options.screenHeight,
+                                                                    options.devPanel,
+                                                                    options.sceneLevels,
+                                                                    options.autopilot,
+                                                                    options.sceneFile.string(),
+                                                                    {},
+                                                                    {}});
+        if (!recorder->Good()) {
+            Log::Errorf("cannot write the recorded session {}", options.recordFile.string());
+            Prefs::SetCurrent(nullptr);
+            return 1;
         }
     }
 
@@ -118,14 +170,39 @@ int RunGame(const RunOptions& options, FrameDriver& driver) {
             world.DontDestroyOnLoad(pilot);
             autopilot = pilot.AddComponent<Autopilot>();
         }
-        driver.Begin(world, *prefs);
+        Control control(*prefs, recorder ? &*recorder : nullptr);
+        driver.Begin(world, control, options);
         float dt = options.dt;
-        for (int frame = 0; started && !world.QuitRequested() && driver.NextFrame(frame, dt); ++frame) {
+        std::size_t nextEvent = 0;  // of the session's
+        glm::ivec2 screen{Screen::Width(), Screen::Height()};
+        int frame = 0;
+        for (; started && !world.QuitRequested(); ++frame) {
+            control.frame = frame;
+            if (!driver.NextFrame(frame, dt)) break;
+            if (session) {
+                if (static_cast<std::size_t>(frame) >= session->frameTimes.size()) break;
+                dt = session->frameTimes[static_cast<std::size_t>(frame)];
+                for (; nextEvent < session->events.size() && session->events[nextEvent].frame <= frame; ++nextEvent) {
+                    const ScriptedInput::Step& e = session->events[nextEvent];
+                    if (e.action == ScriptedInput::Action::Pause) control.Pause();
+                    if (e.action == ScriptedInput::Action::Screen) Screen::SetSize(e.size.x, e.size.y);
+                }
+            }
+            if (recorder) {
+                if (glm::ivec2 now{Screen::Width(), Screen::Height()}; now != screen) {
+                    recorder->Screen(frame, now.x, now.y);
+                    screen = now;
+                }
+                recorder->Frame(frame, dt);
+            }
             world.Tick(dt);
             driver.EndFrame(world);
             // The first scene is built in the first frame: a run without it is not a run.
             if (load && load->IsDone() && !load->Succeeded()) started = false;
-            if (script && script->Failed()) break;
+            if (script && script->Failed()) {
+                ++frame;
+                break;
+            }
         }
         if (autopilot && options.frames > 0) autopilot->Finish();
         // A run that stops before the first scene is built (no frames) has not failed.
@@ -135,6 +212,10 @@ int RunGame(const RunOptions& options, FrameDriver& driver) {
                           options.inputFile.string(), script->Pending());
         if (code == 0) code = driver.Finish(world);
         prefs->Save();
+        if (recorder && !recorder->End(frame)) {
+            Log::Errorf("cannot write the recorded session {}", options.recordFile.string());
+            if (code == 0) code = 1;
+        }
     }
     Prefs::SetCurrent(nullptr);
     return code;

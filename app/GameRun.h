@@ -12,11 +12,12 @@ struct RunOptions {
     int frames = 600;  // 0: the run starts and stops before the first frame
     float dt = 1.0f / 60.0f;
     std::uint64_t seed = 0;
-    std::filesystem::path dataDir;    // empty: the default data folder
-    std::filesystem::path assetsDir;  // empty: the folder the build was configured with
-    std::filesystem::path sceneFile;  // empty: the build list from index 0
-    std::filesystem::path inputFile;  // empty: no scripted input
-    int screenWidth = 1080;           // pixels
+    std::filesystem::path dataDir;     // empty: the default data folder
+    std::filesystem::path assetsDir;   // empty: the folder the build was configured with
+    std::filesystem::path sceneFile;   // empty: the build list from index 0
+    std::filesystem::path inputFile;   // empty: no scripted input
+    std::filesystem::path recordFile;  // empty: the session is not recorded
+    int screenWidth = 1080;            // pixels
     int screenHeight = 1920;
     bool devPanel = false;             // the developer panel's switch, for this run
     bool sceneLevels = false;          // scene-based levels instead of level templates, for this run
@@ -31,13 +32,26 @@ class Prefs;
 class World;
 }  // namespace platform
 
+/// What a driver may ask of the run it paces.
+class RunControl {
+public:
+    /// The game goes to the background before the next frame: the store is flushed, and a
+    /// recorded session notes it.
+    virtual void Pause() = 0;
+
+protected:
+    ~RunControl() = default;
+};
+
 /// What paces a run: how many frames, how long each, and what happens between them.
 class FrameDriver {
 public:
     virtual ~FrameDriver() = default;
-    /// Once the world, its scene manager and the store exist, before the first frame.
-    virtual void Begin(platform::World& /*world*/, platform::Prefs& /*prefs*/) {}
-    /// Whether frame `frame` (0 first) runs, and its frame time in seconds.
+    /// Once the world, its scene manager and the store exist, before the first frame. `run` is
+    /// the run's options in effect: a replayed session's seed, screen and number of frames.
+    virtual void Begin(platform::World& /*world*/, RunControl& /*control*/, const RunOptions& /*run*/) {}
+    /// Whether frame `frame` (0 first) runs, and its frame time in seconds. A replayed session's
+    /// recorded frame time then replaces it, and the session's end ends the run.
     virtual bool NextFrame(int frame, float& dt) = 0;
     /// After each frame.
     virtual void EndFrame(platform::World& /*world*/) {}
@@ -53,7 +67,9 @@ std::optional<std::string> PrepareDataDir(const std::filesystem::path& dir);
 /// and returns the exit code (0 done, 1 the data folder or store is unusable, 2 bad assets or a
 /// scripted input file that is broken or names a click target that is not there). With no frames
 /// it prepares everything up to the first frame and returns 0. With `options.autopilot` the hero
-/// plays itself, and the run ends early once the autopilot has built the whole level.
+/// plays itself, and the run ends early once the autopilot has built the whole level. An input file
+/// that is a recorded session replays it: its seed, screen, switches, frames and frame times.
+/// With `options.recordFile` the run is written there as such a session (exit 1 when it cannot be).
 int RunHeadless(const RunOptions& options);
 
 /// The same run paced by `driver`, which also decides when it ends. Exit codes as RunHeadless,

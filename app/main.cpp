@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
 
     // Values are read as text and checked below, so every bad one gets a message of ours.
     RunOptions options;
-    std::string frames, dt, seed, dataDir, assetsDir, sceneFile, inputFile, screen, window, screenshot;
+    std::string frames, dt, seed, dataDir, assetsDir, sceneFile, inputFile, recordFile, screen, window, screenshot;
     app.add_flag("--headless", options.headless, "Run without a window on a fixed frame time");
     app.add_option("--frames", frames, "Frames to run headless, 0 or more (default 600)")->type_name("N");
     app.add_option("--dt", dt, "Frame time in seconds for headless runs, 0.000001 to 1 (default 1/60)")
@@ -83,7 +83,10 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
     app.add_option("--assets", assetsDir, "Folder holding the game's assets")->type_name("DIR");
     app.add_option("--scene", sceneFile, "Run this scene file instead of the build list")->type_name("FILE");
-    app.add_option("--input", inputFile, "Play the input in this file of JSON lines (headless runs)")
+    app.add_option("--input", inputFile,
+                   "Play the input in this file of JSON lines (headless runs); a recorded session is replayed")
+        ->type_name("FILE");
+    app.add_option("--record", recordFile, "Write the session played into this file, for --headless --input")
         ->type_name("FILE");
     app.add_option("--screen", screen, "Screen size in pixels, WIDTHxHEIGHT (default 1080x1920)")->type_name("WxH");
     app.add_option("--window", window, "Window size in screen coordinates, WIDTHxHEIGHT (default 540x960)")
@@ -137,6 +140,7 @@ int main(int argc, char** argv) {
     check(given("--assets"), [&] { return CheckExistingFolder("--assets", assetsDir); });
     check(given("--scene"), [&] { return CheckExistingFile("--scene", sceneFile); });
     check(given("--input"), [&] { return CheckExistingFile("--input", inputFile); });
+    check(given("--record"), [&] { return CheckNewFile("--record", recordFile); });
     if (error) {
         std::cerr << "candy-factory: " << *error << '\n';
         return 2;
@@ -161,6 +165,7 @@ int main(int argc, char** argv) {
     options.assetsDir = assetsDir;
     options.sceneFile = sceneFile;
     options.inputFile = inputFile;
+    options.recordFile = recordFile;
     options.screenshot = screenshot;
     if (!options.screenshot.empty()) return RunScreenshot(options);
     if (!options.headless) return RunWindowed(options);

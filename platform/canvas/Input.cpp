@@ -44,6 +44,17 @@ State& S() {
     return state;
 }
 
+std::function<void(const Input::Event&)>& Recorder() {
+    static std::function<void(const Input::Event&)> recorder;
+    return recorder;
+}
+
+void Record(const FedEvent& e) {
+    using Kind = Input::Event::Kind;
+    static constexpr Kind kKinds[] = {Kind::Down, Kind::Move, Kind::Up, Kind::Key, Kind::Stick};
+    Recorder()({kKinds[static_cast<int>(e.kind)], e.pointer, e.position, e.key, e.down});
+}
+
 // Input belongs to the running world: make sure that world's EventSystem exists, which resets
 // the state when the world is new.
 State& Synced() {
@@ -208,7 +219,9 @@ void Input::BeginFrame(EventSystem& events) {
     // Handlers may feed more input while this runs; that waits for the next frame.
     std::vector<FedEvent> queue;
     queue.swap(s.queue);
+    const bool recording = static_cast<bool>(Recorder());
     for (const FedEvent& e : queue) {
+        if (recording) Record(e);
         switch (e.kind) {
             case Fed::Key:
                 if (e.down && !Contains(s.held, e.key)) {
@@ -231,6 +244,8 @@ void Input::BeginFrame(EventSystem& events) {
     queue.clear();
     if (s.queue.empty()) s.queue.swap(queue);
 }
+
+void Input::SetRecorder(std::function<void(const Event&)> recorder) { Recorder() = std::move(recorder); }
 
 void Input::Reset() { S() = State{}; }
 

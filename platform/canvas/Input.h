@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -70,6 +71,20 @@ public:
     static void SetStickAxes(glm::vec2 axes);
 
     static bool IsKeyName(std::string_view key);
+
+    // Recording ---------------------------------------------------------------------------------
+    /// One fed event, as the frame that applies it sees it.
+    struct Event {
+        enum class Kind { Down, Move, Up, Key, Stick };
+        Kind kind = Kind::Down;
+        int pointerId = 0;         ///< down/move/up
+        glm::vec2 position{0.0f};  ///< pixels for down/move/up, the stick's axes for Stick
+        std::string_view key;      ///< Key
+        bool down = false;         ///< Key
+    };
+    /// Called with every fed event, in order, as a frame applies it (ones ignored as out of place
+    /// included), until replaced; an empty function stops it. A new world keeps it.
+    static void SetRecorder(std::function<void(const Event&)> recorder);
 
 private:
     friend class EventSystem;
