@@ -1,5 +1,6 @@
 #include "characters/Buyer.h"
 
+#include "characters/CharacterSpawner.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -8,6 +9,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "resources/Bubble.h"
 #include "resources/Heap.h"
 #include "resources/Resource.h"
 #include "resources/ResourceData.h"
@@ -52,21 +54,44 @@ platform::Transform* Buyer::EnterPos() const {
 
 void Buyer::SetEnterPos(platform::Transform* enterPos) { _enterPos = enterPos ? &enterPos->Object() : nullptr; }
 
+void Buyer::SetOwner(CharacterSpawner* owner) { _owner = owner; }
+
+void Buyer::OnCreate() {
+    Character::OnCreate();
+    if (const platform::NavMeshAgent* agent = _agent.Get()) {
+        _templateStoppingDistance = agent->StoppingDistance();
+        _templateSpeed = agent->Speed();
+    }
+    if (const Heap* heap = _myHeap.Get()) _templateMaxCount = heap->MaxCount();
+    _templateRotation = GetTransform().LocalRotation();
+}
+
 void Buyer::OnStart() {
-    platform::NavMeshAgent* agent = _agent.Get();
-    if (!agent || !_myHeap) {
+    if (!_agent || !_myHeap) {
         platform::Log::Errorf("{}: Buyer has no {}; it stays where it is", GetObject().Path(),
-                              agent ? "_myHeap" : "_agent");
+                              _agent ? "_myHeap" : "_agent");
         return;
     }
+    Listen(ResourceTray::UpdateResourceCount, [this](Enums::ResourceType type) { UpdateTrayResourceCount(type); });
+    BeginVisit();
+}
+
+void Buyer::BeginVisit() {
+    platform::NavMeshAgent* agent = _agent.Get();
     agent->SetAngularSpeed(_rotateSpeed);
     agent->SetAvoidancePriority(platform::Random::Range(0, 100));
-    Listen(ResourceTray::UpdateResourceCount, [this](Enums::ResourceType type) { UpdateTrayResourceCount(type); });
+    _inVisit = true;
     StartRoutine(TargetContactCor());
     _logicCor = StartRoutine(LogicCor());
 }
 
 void Buyer::OnUpdate() {
+    if (_visitPending) {
+        _visitPending = false;
+        // Goods that were still flying to the stack when the last visit ended have landed since.
+        if (_myHeap->RealCount() > 0) _myHeap->Clear();
+        BeginVisit();
+    }
     if (const platform::NavMeshAgent* agent = _agent.Get())
         SetSpeed(glm::length(agent->Velocity()) / _animationMoveSpeed);
 }
@@ -76,20 +101,85 @@ void Buyer::OnDestroy() {
     // A buyer that goes before it paid (its level unloading) must not stay in line as a dangling
     // pointer for the ones behind it.
     LeaveQueue();
+    // One waiting in the pool has reported the end of its visit already.
+    if (_inVisit || _visitPending) OnSelfDestroy.Raise(this);
+    _inVisit = false;
+}
+
+void Buyer::EndVisit() {
+    _myHeap->Clear();
+    _inVisit = false;
+    CharacterSpawner* owner = _owner.Get();
+    if (!owner) {
+        OnSelfDestroy.Raise(this);
+        platform::World::Current().Destroy(GetObject());
+        return;
+    }
     OnSelfDestroy.Raise(this);
+    // A handler may have destroyed the spawner or this buyer.
+    owner = _owner.Get();
+    if (owner && !GetObject().IsDestroyed()) {
+        Recycle();
+        owner->TakeBack(*this);
+    }
+}
+
+void Buyer::Recycle() {
+    // Routines, trigger contacts and the agent's crowd place end with the object switched off.
+    GetObject().SetActive(false);
+    LeaveQueue();
+    _stayHeapCor = {};
+    _logicCor = {};
+    _stayHeap.Reset();
+    _inVisit = false;
+    _visitPending = true;
+    _aiState = Enums::AIState::GetResource;
+    _currentType = Enums::ResourceType::Money;
+    _currentTarget.Reset();
+    _currentObject.Reset();
+    _onTargetTrigger = false;
+    _staySeen = false;
+    _stayOnTarget = false;
+    targetPosition = glm::vec3(0.0f);
+    _elementCount = 0;
+    if (Heap* heap = _myHeap.Get()) {
+        if (heap->RealCount() > 0) heap->Clear();
+        heap->SetMax(_templateMaxCount);
+    }
+    if (platform::NavMeshAgent* agent = _agent.Get()) {
+        agent->SetStoppingDistance(_templateStoppingDistance);
+        agent->SetSpeed(_templateSpeed);
+    }
+    GetTransform().SetLocalRotation(_templateRotation);
+    SetSpeed(0.0f);
+    SetDefaultAnimation(0.0f);
 }
 
 // ---- The shopping list and the trays
 
 void Buyer::GenerateRequirement() {
     const std::vector<const ResourceData*> list = FactoryProvider::GetDataList();
-    _requirement = Requirement();
-    if (list.empty()) return;
+    // One list object for the buyer's life, refilled each visit from lines kept across visits.
+    Requirement::ItemList& items = *_requirement.ItemsList();
+    items.clear();
+    _elementCount = 0;
+    if (list.empty()) {
+        // Nothing on sale: the stack keeps the template's capacity and shows no list.
+        if (const Bubble* bubble = _myHeap->GetBubble(); bubble && !bubble->Elements().empty()) {
+            _myHeap->SetData(_requirement);
+            _myHeap->SetMax(_templateMaxCount);
+        }
+        return;
+    }
     const int kinds = static_cast<int>(list.size());
     _elementCount = platform::Random::Range(1, std::min(kMaxListKinds, kinds) + 1);
-    for (int i = 0; i < _elementCount; ++i)
-        _requirement.Add(std::make_shared<Requirement::RequirementItem>(list[static_cast<std::size_t>(i)],
-                                                                        platform::Random::Range(1, kMaxItemCount + 1)));
+    for (int i = 0; i < _elementCount; ++i) {
+        const auto line = static_cast<std::size_t>(i);
+        if (_lines.size() <= line) _lines.push_back(std::make_shared<Requirement::RequirementItem>(nullptr, 0));
+        _lines[line]->Data = list[line];
+        _lines[line]->Count = platform::Random::Range(1, kMaxItemCount + 1);
+        items.push_back(_lines[line]);
+    }
     _myHeap->SetData(_requirement);
 }
 
@@ -343,6 +433,5 @@ platform::Routine Buyer::Exit() {
         platform::Log::Warningf("{}: Buyer has no EnterPos to leave through; it leaves where it is",
                                 GetObject().Path());
     }
-    _myHeap->Clear();
-    platform::World::Current().Destroy(GetObject());
+    EndVisit();
 }
