@@ -1,6 +1,8 @@
 #include "characters/Buyer.h"
 
 #include "characters/CharacterSpawner.h"
+#include "flow/base/WowTools.h"
+#include "platform/canvas/RectTransform.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -10,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "resources/Bubble.h"
+#include "resources/BubbleElement.h"
 #include "resources/Heap.h"
 #include "resources/Resource.h"
 #include "resources/ResourceData.h"
@@ -28,6 +31,80 @@
 CANDY_COMPONENT(Buyer)
 
 platform::Event<Buyer*> Buyer::OnSelfDestroy;
+
+// The registry's queries hand out fresh lists, and a waiting buyer asks every frame: the same
+// answers, the same random draws, from lists kept across calls. The registry's stations are read
+// once per registry: those on active objects below it, in hierarchy order, as it gathers them.
+namespace StationQueries {
+namespace {
+struct Cache {
+    platform::Ref<FactoryProvider> provider;
+    std::vector<platform::Ref<ResourceTray>> trays;
+    std::vector<platform::Ref<CashBox>> boxes;
+    std::vector<ResourceTray*> pickedTrays;
+    std::vector<CashBox*> pickedBoxes;
+    std::vector<const ResourceData*> kinds;
+};
+
+template <class T>
+void Gather(const platform::SceneObject& object, std::vector<platform::Ref<T>>& out, std::vector<T*>& scratch) {
+    if (!object.ActiveSelf()) return;
+    scratch.clear();
+    object.GetComponents<T>(scratch);
+    for (T* c : scratch) out.emplace_back(c);
+    for (platform::Transform* child : object.GetTransform().Children()) Gather(child->Object(), out, scratch);
+}
+
+Cache& Current() {
+    static Cache cache;
+    FactoryProvider* provider = FactoryProvider::Instance();
+    if (cache.provider.Get() != provider || (!provider && !cache.trays.empty())) {
+        cache.provider = provider;
+        cache.trays.clear();
+        cache.boxes.clear();
+        if (provider) {
+            Gather(provider->GetObject(), cache.trays, cache.pickedTrays);
+            Gather(provider->GetObject(), cache.boxes, cache.pickedBoxes);
+        }
+    }
+    return cache;
+}
+}  // namespace
+
+// Built trays of `type`, stocked ones only with `notEmpty`; one picked as GetRandomElement does.
+ResourceTray* RandomTray(bool notEmpty, Enums::ResourceType type) {
+    Cache& c = Current();
+    c.pickedTrays.clear();
+    for (const auto& ref : c.trays) {
+        ResourceTray* tray = ref.Get();
+        if (!tray || tray->CurrentLevel() <= 0 || (notEmpty && tray->ResourceCount() <= 0)) continue;
+        const ResourceData* data = tray->TrayResource();
+        if (data && data->Type() == type) c.pickedTrays.push_back(tray);
+    }
+    return WowTools::GetRandomElement(c.pickedTrays);
+}
+
+CashBox* RandomCashBox() {
+    Cache& c = Current();
+    c.pickedBoxes.clear();
+    for (const auto& ref : c.boxes)
+        if (CashBox* box = ref.Get(); box && box->CurrentLevel() > 0) c.pickedBoxes.push_back(box);
+    return WowTools::GetRandomElement(c.pickedBoxes);
+}
+
+const std::vector<const ResourceData*>& DataList() {
+    Cache& c = Current();
+    c.kinds.clear();
+    for (const auto& ref : c.trays) {
+        const ResourceTray* tray = ref.Get();
+        if (!tray || tray->CurrentLevel() <= 0) continue;
+        if (const ResourceData* kind = tray->TrayResource();
+            kind && std::find(c.kinds.begin(), c.kinds.end(), kind) == c.kinds.end())
+            c.kinds.push_back(kind);
+    }
+    return c.kinds;
+}
+}  // namespace StationQueries
 
 namespace {
 constexpr float kCarryFade = 0.25f;
@@ -158,7 +235,7 @@ void Buyer::Recycle() {
 // ---- The shopping list and the trays
 
 void Buyer::GenerateRequirement() {
-    const std::vector<const ResourceData*> list = FactoryProvider::GetDataList();
+    const std::vector<const ResourceData*>& list = StationQueries::DataList();
     // One list object for the buyer's life, refilled each visit from lines kept across visits.
     Requirement::ItemList& items = *_requirement.ItemsList();
     items.clear();
@@ -172,7 +249,8 @@ void Buyer::GenerateRequirement() {
         return;
     }
     const int kinds = static_cast<int>(list.size());
-    _elementCount = platform::Random::Range(1, std::min(kMaxListKinds, kinds) + 1);
+    const int most = std::min(kMaxListKinds, kinds);
+    _elementCount = platform::Random::Range(1, most + 1);
     for (int i = 0; i < _elementCount; ++i) {
         const auto line = static_cast<std::size_t>(i);
         if (_lines.size() <= line) _lines.push_back(std::make_shared<Requirement::RequirementItem>(nullptr, 0));
@@ -180,7 +258,54 @@ void Buyer::GenerateRequirement() {
         _lines[line]->Count = platform::Random::Range(1, kMaxItemCount + 1);
         items.push_back(_lines[line]);
     }
-    _myHeap->SetData(_requirement);
+    ShowList(list, most);
+}
+
+void Buyer::ShowList(const std::vector<const ResourceData*>& list, int most) {
+    Bubble* bubble = _myHeap->GetBubble();
+    if (!bubble) {
+        _myHeap->SetData(_requirement);
+        return;
+    }
+    const auto shown = static_cast<std::size_t>(_elementCount);
+    const auto fits = [&] {
+        const auto& elements = bubble->Elements();
+        if (elements.size() < shown) return false;
+        for (std::size_t i = 0; i < shown; ++i)
+            if (!elements[i] || elements[i]->Data() != _lines[i]) return false;
+        return true;
+    };
+    if (!fits()) {
+        // Elements for the longest list this level offers, made once; shorter lists hide the rest.
+        for (std::size_t i = _lines.size(); i < static_cast<std::size_t>(most); ++i)
+            _lines.push_back(std::make_shared<Requirement::RequirementItem>(list[i], 1));
+        auto all = std::make_shared<Requirement::ItemList>(_lines.begin(), _lines.begin() + most);
+        bubble->SetData(Requirement(std::move(all)));
+        const auto& elements = bubble->Elements();
+        _bubbleSpacing = 0.0f;
+        if (elements.size() >= 2 && elements[0] && elements[1])
+            if (const auto* a = elements[0]->GetComponent<platform::RectTransform>())
+                if (const auto* b = elements[1]->GetComponent<platform::RectTransform>())
+                    _bubbleSpacing = b->AnchoredPosition().x - a->AnchoredPosition().x;
+        if (!fits()) {
+            _myHeap->SetData(_requirement);
+            return;
+        }
+    }
+    const auto& elements = bubble->Elements();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        BubbleElement* element = elements[i].Get();
+        if (!element) continue;
+        element->GetObject().SetActive(i < shown);
+        if (i >= shown) continue;
+        element->SetMax(_lines[i]->Count);
+        element->SetCurrent(0);
+        if (auto* rect = element->GetComponent<platform::RectTransform>()) {
+            const float offset = static_cast<float>(i) - static_cast<float>(shown - 1) / 2.0f;
+            rect->SetAnchoredPosition({offset * _bubbleSpacing, rect->AnchoredPosition().y});
+        }
+    }
+    _myHeap->SetMax(_requirement.SumMax());
 }
 
 void Buyer::SetRandomSpeed() {
@@ -193,12 +318,12 @@ void Buyer::SetDestination(const platform::Transform& target) {
 }
 
 void Buyer::FindTray(Enums::ResourceType type) {
-    ResourceTray* tray = FactoryProvider::GetRandomTray(true, type);
+    ResourceTray* tray = StationQueries::RandomTray(true, type);
     if (tray) {
         _aiState = Enums::AIState::GetResource;
     } else {
         _aiState = Enums::AIState::Waiting;
-        tray = FactoryProvider::GetRandomTray(false, type);
+        tray = StationQueries::RandomTray(false, type);
         if (!tray) {
             _currentObject.Reset();
             _agent->ResetPath();
@@ -216,7 +341,7 @@ void Buyer::UpdateTrayResourceCount(Enums::ResourceType type) {
 }
 
 void Buyer::FindCashBox() {
-    CashBox* box = FactoryProvider::GetRandomCashBox();
+    CashBox* box = StationQueries::RandomCashBox();
     _currentObject = box;
     if (!box) return;
     _currentTarget = &box->GetObject();

@@ -34,6 +34,7 @@ class BaseObject;
 class CashBox;
 class CharacterSpawner;
 class LiveQueue;
+class ResourceData;
 
 namespace platform {
 class Collider;
@@ -91,6 +92,9 @@ protected:
 
 private:
     void GenerateRequirement();
+    /// Shows the list on the stack's bubble, reusing its elements when they fit, and makes its
+    /// total the stack's capacity; `list` is what is on sale, `most` the longest list it allows.
+    void ShowList(const std::vector<const ResourceData*>& list, int most);
     void SetRandomSpeed();
     void SetDestination(const platform::Transform& target);
     void FindTray(Enums::ResourceType type);
@@ -146,4 +150,5 @@ private:
     glm::quat _templateRotation{1.0f, 0.0f, 0.0f, 0.0f};
     // The list's lines, kept across visits so that drawing a list allocates nothing once warm.
     std::vector<std::shared_ptr<Requirement::RequirementItem>> _lines;
+    float _bubbleSpacing = 0.0f;  // between the bubble's elements, as it laid them out
 };

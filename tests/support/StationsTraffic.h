@@ -4,10 +4,16 @@
 // when a tray is full), what trays and fields hold carried to the bin, a purchase placed and sold
 // at the cash box now and then, and goods flown from the pool to the bin so that about `inFlight`
 // resources are on their way at any time. The level's character spawner is switched off before
-// the first frame: buyers made every few seconds would allocate, and the stations are measured.
+// the first frame, so that the stations alone are measured. With Characters::Buyers the spawner
+// brings its buyers, who take from the trays (no longer emptied by hand), and each purchase placed
+// is taken at once as the hero would; with Characters::Autopilot an autopilot plays the hero and
+// sells, and one unbuilt object it cannot afford, out of everyone's way, keeps it playing a level
+// otherwise fully built.
 
+#include "characters/Autopilot.h"
 #include "characters/CharacterSpawner.h"
 #include "platform/content/Assets.h"
+#include "platform/content/Template.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -33,19 +39,33 @@ namespace testsupport {
 
 class StationsTraffic {
 public:
+    enum class Characters { None, Buyers, Autopilot };
+
     static constexpr float kDt = 1.0f / 60.0f;
     // The third level has one of every station; it numbers its objects 201 to 214.
     static constexpr int kFirstObjectID = 201;
     static constexpr int kLastObjectID = 214;
 
-    explicit StationsTraffic(int inFlight) {
+    explicit StationsTraffic(int inFlight, Characters characters = Characters::None, int warmUpFrames = 600) {
         platform::Prefs::SetCurrent(&_prefs);
         for (int id = kFirstObjectID; id <= kLastObjectID; ++id)
             _prefs.SetInt(fmt::format("DataValue Object_{}", id), 1);
         platform::Assets::Template("templates/resources/ResourcesPool.json").Instantiate();
         platform::SceneObject& level = platform::Assets::Template("templates/levels/Level3.json").Instantiate();
-        if (auto* spawner = level.GetComponentInChildren<CharacterSpawner>(true)) spawner->GetObject().SetActive(false);
+        if (auto* spawner = level.GetComponentInChildren<CharacterSpawner>(true);
+            spawner && characters == Characters::None)
+            spawner->GetObject().SetActive(false);
+        if (characters == Characters::Autopilot) {
+            platform::Template::Parse(
+                R"({"name": "Unaffordable", "position": [0, 0, 60], "children": [
+                    {"template": "templates/stations/CashBox.json", "components": [
+                     {"type": "CashBox", "fields": {"_objectID": 299, "_buildCost": 1000000000}}]}]})",
+                "unaffordable.json")
+                ->Instantiate(&level.GetTransform());
+            world.CreateObject("Autopilot").AddComponent<Autopilot>();
+        }
         _driver = level.AddComponent<Driver>();
+        _driver->characters = characters;
         _driver->inFlight = inFlight;
         level.GetComponentsInChildren(_driver->machines, true);
         level.GetComponentsInChildren(_driver->fields, true);
@@ -57,7 +77,7 @@ public:
         // Warm up with a quarter more on the way than asked, so that every pool, list and heap has
         // outgrown what the steady stream needs.
         _driver->inFlight = inFlight + inFlight / 4;
-        for (int frame = 0; frame < 600; ++frame) Frame();
+        for (int frame = 0; frame < warmUpFrames; ++frame) Frame();
         _driver->inFlight = inFlight;
         for (int frame = 0; frame < 120; ++frame) Frame();
     }
@@ -84,6 +104,7 @@ private:
         Heap* bin = nullptr;
         Requirement purchase;
         int inFlight = 200;
+        Characters characters = Characters::None;
         long sold = 0;
         long carried = 0;
         int frame = 0;
@@ -102,11 +123,17 @@ private:
                     if (result->GetResource(product)) Carry(*product, TrayFor(product->Type()));
                 }
             }
-            for (ResourceTray* tray : trays)
-                if (Heap* heap = tray->TrayHeap()) TakeToBin(*heap);
+            if (characters == Characters::None)
+                for (ResourceTray* tray : trays)
+                    if (Heap* heap = tray->TrayHeap()) TakeToBin(*heap);
             for (ResourceField* field : fields)
                 if (Heap* heap = field->OutputHeap()) TakeToBin(*heap);
-            if (frame % 30 == 0) {
+            if (characters == Characters::Buyers) {
+                for (CashBox* box : cashBoxes) {
+                    int revenue = 0;
+                    if (box->IsWaiting() && box->TrySell(revenue)) ++sold;
+                }
+            } else if (frame % 30 == 0 && characters == Characters::None) {
                 for (CashBox* box : cashBoxes) {
                     box->NeedToBuy(purchase);
                     int revenue = 0;
