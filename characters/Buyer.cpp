@@ -66,6 +66,10 @@ Cache& Current() {
             Gather(provider->GetObject(), cache.trays, cache.pickedTrays);
             Gather(provider->GetObject(), cache.boxes, cache.pickedBoxes);
         }
+        // Room for every answer: picking never grows a list.
+        cache.pickedTrays.reserve(cache.trays.size());
+        cache.pickedBoxes.reserve(cache.boxes.size());
+        cache.kinds.reserve(cache.trays.size());
     }
     return cache;
 }
@@ -141,6 +145,11 @@ void Buyer::OnCreate() {
     }
     if (const Heap* heap = _myHeap.Get()) _templateMaxCount = heap->MaxCount();
     _templateRotation = GetTransform().LocalRotation();
+    // The longest list's lines, made once: later visits refill them.
+    _requirement.ItemsList()->reserve(kMaxListKinds);
+    _lines.reserve(kMaxListKinds);
+    while (_lines.size() < static_cast<std::size_t>(kMaxListKinds))
+        _lines.push_back(std::make_shared<Requirement::RequirementItem>(nullptr, 0));
 }
 
 void Buyer::OnStart() {
@@ -277,8 +286,10 @@ void Buyer::ShowList(const std::vector<const ResourceData*>& list, int most) {
     };
     if (!fits()) {
         // Elements for the longest list this level offers, made once; shorter lists hide the rest.
-        for (std::size_t i = _lines.size(); i < static_cast<std::size_t>(most); ++i)
-            _lines.push_back(std::make_shared<Requirement::RequirementItem>(list[i], 1));
+        for (std::size_t i = shown; i < static_cast<std::size_t>(most); ++i) {
+            _lines[i]->Data = list[i];
+            _lines[i]->Count = std::max(_lines[i]->Count, 1);
+        }
         auto all = std::make_shared<Requirement::ItemList>(_lines.begin(), _lines.begin() + most);
         bubble->SetData(Requirement(std::move(all)));
         const auto& elements = bubble->Elements();
@@ -502,6 +513,8 @@ platform::Routine Buyer::Payment() {
         if (!box) continue;
         LiveQueue& queue = box->Queue();
         platform::Ref<Character> last = queue.GetLast();
+        // Room for every buyer the spawner brings: the line never grows in play.
+        if (const CharacterSpawner* owner = _owner.Get()) queue.Reserve(owner->MaxBuyerCount());
         queue.Add(this);
         _queueBox = box;
         targetPosition = glm::vec3(0.0f);

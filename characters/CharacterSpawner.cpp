@@ -44,6 +44,8 @@ void CharacterSpawner::OnStart() {
         platform::Log::Errorf("{}: CharacterSpawner has no _charactersParent; the characters go under the spawner",
                               GetObject().Path());
     SpawnHero();
+    _buyers.reserve(static_cast<std::size_t>(_maxBuyerCount));
+    _pool.reserve(static_cast<std::size_t>(_maxBuyerCount));
     Listen(Buyer::OnSelfDestroy, [this](Buyer* buyer) { OnSelfDestroy(buyer); });
     const bool anyEntry = std::any_of(_buyerSpawnPositions.begin(), _buyerSpawnPositions.end(),
                                       [](const auto& point) { return static_cast<bool>(point); });

@@ -96,6 +96,11 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c._physics = this;
     c._index = static_cast<int>(_colliders.size());
     _colliders.push_back(&c);
+    // The colliders below one body are a few of all of them: their lists grow with the world's.
+    if (_below.capacity() < _colliders.capacity()) {
+        _below.reserve(_colliders.capacity());
+        _carried.reserve(_colliders.capacity());
+    }
     CreateFixture(c);
 }
 
