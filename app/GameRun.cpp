@@ -117,6 +117,7 @@ int RunGame(const RunOptions& options, FrameDriver& driver) {
             SceneObject& pilot = world.CreateObject("Autopilot");
             world.DontDestroyOnLoad(pilot);
             autopilot = pilot.AddComponent<Autopilot>();
+            autopilot->SetKeepPlaying(options.keepPlaying);
         }
         driver.Begin(world, *prefs);
         float dt = options.dt;
