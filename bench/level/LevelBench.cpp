@@ -37,4 +37,26 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
+// The same level with its buyer limit raised to 1,000 and a buyer every frame (the test fixture
+// CrowdLevel3): a frame with the whole crowd in the level, the sales checked as they happen.
+void BM_CrowdFrame(benchmark::State& state) {
+    ResourcesPool::ResetState();
+    testsupport::StationsTraffic traffic(20, testsupport::StationsTraffic::Characters::Buyers, 60 * 20,
+                                         CANDY_TEST_FIXTURES "/levels/CrowdLevel3.json");
+    const CharacterSpawner* spawner = traffic.world.FindObjectOfType<CharacterSpawner>();
+    long buyers = 0;
+    for (auto _ : state) {
+        traffic.Frame();
+        state.PauseTiming();
+        buyers += spawner ? static_cast<long>(spawner->Buyers().size()) : 0;
+        state.ResumeTiming();
+    }
+    const auto& sale = traffic.Sale();
+    state.counters["buyers"] = static_cast<double>(buyers) / static_cast<double>(state.iterations());
+    state.counters["sales"] = static_cast<double>(sale.count);
+    state.counters["lost"] = static_cast<double>(sale.withoutBuyer + (sale.revenue != sale.goodsValue) +
+                                                 (sale.goodsTaken != sale.goodsPaid + traffic.GoodsUnpaid()));
+}
+BENCHMARK(BM_CrowdFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
