@@ -169,6 +169,7 @@ int RunGame(const RunOptions& givenOptions, FrameDriver& driver) {
             SceneObject& pilot = world.CreateObject("Autopilot");
             world.DontDestroyOnLoad(pilot);
             autopilot = pilot.AddComponent<Autopilot>();
+            autopilot->SetKeepPlaying(options.keepPlaying);
         }
         Control control(*prefs, recorder ? &*recorder : nullptr);
         driver.Begin(world, control, options);

@@ -22,6 +22,7 @@ struct RunOptions {
     bool devPanel = false;             // the developer panel's switch, for this run
     bool sceneLevels = false;          // scene-based levels instead of level templates, for this run
     bool autopilot = false;            // the hero plays itself (characters/Autopilot)
+    bool keepPlaying = false;          // the autopilot plays on once the level is complete
     std::filesystem::path screenshot;  // a picture to write after the frames (windowless)
     int windowWidth = 540;             // the window, in screen coordinates
     int windowHeight = 960;

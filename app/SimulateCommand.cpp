@@ -187,15 +187,11 @@ std::optional<std::string> PrepareSeed(const SimulateOptions& options, const fs:
 // Starts the child of one seed, its output in `folder`; the error when it cannot be started.
 std::optional<std::string> Spawn(const SimulateOptions& options, std::uint64_t seed, const fs::path& folder,
                                  pid_t& pid) {
-    std::vector<std::string> args = {options.child,
-                                     "--headless",
-                                     "--autopilot",
-                                     "--frames",
-                                     std::to_string(SimulateFrames(options.hours)),
-                                     "--seed",
-                                     std::to_string(seed),
-                                     "--data-dir",
-                                     (folder / "data").string()};
+    std::vector<std::string> args = {options.child, "--headless",
+                                     "--autopilot", "--keep-playing",
+                                     "--frames",    std::to_string(SimulateFrames(options.hours)),
+                                     "--seed",      std::to_string(seed),
+                                     "--data-dir",  (folder / "data").string()};
     if (!options.assets.empty()) {
         args.push_back("--assets");
         args.push_back(options.assets.string());

@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
 
     app.add_flag("--autopilot", options.autopilot,
                  "Let the hero play the level by itself (headless runs); it logs its progress");
+    app.add_flag("--keep-playing", options.keepPlaying,
+                 "With --autopilot: play on once the level is complete, until the frames run out");
 
     std::vector<std::string> prefsWords;
     CLI::App* prefs = AddPrefsSubcommand(app, prefsWords);

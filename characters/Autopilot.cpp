@@ -194,13 +194,20 @@ void Autopilot::Track(float dt) {
 }
 
 void Autopilot::Complete() {
+    if (_completeWritten) return;
+    if (_keepPlaying) {
+        WriteEnd("complete");
+        _completeWritten = true;
+        _finished = false;
+        return;
+    }
     Axes(0.0f, 0.0f);
     WriteEnd("complete");
     platform::World::Current().RequestQuit();
 }
 
 void Autopilot::Finish() {
-    if (_finished) return;
+    if (_finished || _completeWritten) return;
     Axes(0.0f, 0.0f);
     WriteEnd("done");
 }

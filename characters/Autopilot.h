@@ -56,6 +56,8 @@ public:
 
     /// Steering goes to `control` instead of the hero (nullptr: the hero again).
     void SetControl(IControllable* control) { _control = control; }
+    /// Plays on once every object is built: "complete" is written then, and nothing at the end.
+    void SetKeepPlaying(bool on) { _keepPlaying = on; }
     /// Writes the end lines ("done"), unless "complete" was written already.
     void Finish();
     /// The hero it plays, once found.
@@ -94,6 +96,8 @@ private:
     void StartLevel();
     void Track(float dt);
     void Complete();
+    bool _keepPlaying = false;
+    bool _completeWritten = false;
     void WriteEnd(const char* word);
 
     bool TaskDone() const;

@@ -11,7 +11,8 @@
 //   leave    Exit: walk to EnterPos; within 3 units the goods and the buyer are destroyed
 //
 // Goods are taken from any heap whose trigger the buyer stands in, as long as the list still asks
-// for that heap's kind. OnSelfDestroy is raised when any buyer is destroyed.
+// for that heap's kind. OnSelfDestroy is raised when a buyer's visit ends: when it goes, or when
+// the spawner that made it takes it back into its pool (Recycle), to come again as a new buyer.
 
 #include "characters/Character.h"
 #include "characters/IntRange.h"
@@ -24,10 +25,16 @@
 #include "resources/Requirement.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <memory>
+#include <vector>
 
 class BaseObject;
 class CashBox;
+class CharacterSpawner;
 class LiveQueue;
+class ResourceData;
 
 namespace platform {
 class Collider;
@@ -59,10 +66,23 @@ public:
     glm::vec3 TargetPosition() const { return targetPosition; }
     platform::NavMeshAgent* Agent() const { return _agent.Get(); }
     Heap* Stack() const { return _myHeap.Get(); }
+    /// Between its start and the end of its visit.
+    bool InVisit() const { return _inVisit; }
+
+    /// The spawner whose pool takes the buyer back when its visit ends; none: it is destroyed.
+    void SetOwner(CharacterSpawner* owner);
+    /// Ends the visit where the buyer stands, as reaching its entry point does: its goods go,
+    /// OnSelfDestroy is raised, and it goes back to its spawner's pool (or is destroyed).
+    void EndVisit();
+    /// Puts the buyer back as the template made it, its object switched off: out of any queue,
+    /// nothing carried, no routine, no target, the agent and the animation at rest. The next time
+    /// its object is switched on, a new visit begins in its next update.
+    void Recycle();
 
     static void Describe(platform::TypeBuilder<Buyer>& t);
 
 protected:
+    void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
     void OnDestroy() override;
@@ -72,6 +92,9 @@ protected:
 
 private:
     void GenerateRequirement();
+    /// Shows the list on the stack's bubble, reusing its elements when they fit, and makes its
+    /// total the stack's capacity; `list` is what is on sale, `most` the longest list it allows.
+    void ShowList(const std::vector<const ResourceData*>& list, int most);
     void SetRandomSpeed();
     void SetDestination(const platform::Transform& target);
     void FindTray(Enums::ResourceType type);
@@ -82,6 +105,8 @@ private:
     bool IsOnTarget(const platform::Collider& other) const;
     /// Takes this buyer out of the queue it stands in, if any.
     void LeaveQueue();
+    /// Start of a visit: the agent's turning and priority, the contact and the logic routines.
+    void BeginVisit();
 
     platform::Routine LogicCor();
     platform::Routine GetResources();
@@ -114,4 +139,16 @@ private:
     // Stays seen since the last physics step ended, and whether one of them was the target.
     bool _staySeen = false;
     bool _stayOnTarget = false;
+
+    bool _inVisit = false;
+    bool _visitPending = false;  // switched on again from the pool: a visit begins next update
+    platform::Ref<CharacterSpawner> _owner;
+    // What the template gave, put back on reuse.
+    int _templateMaxCount = 0;
+    float _templateStoppingDistance = 0.0f;
+    float _templateSpeed = 0.0f;
+    glm::quat _templateRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The list's lines, kept across visits so that drawing a list allocates nothing once warm.
+    std::vector<std::shared_ptr<Requirement::RequirementItem>> _lines;
+    float _bubbleSpacing = 0.0f;  // between the bubble's elements, as it laid them out
 };

@@ -32,11 +32,20 @@ std::vector<Buyer*> CharacterSpawner::Buyers() const {
     return alive;
 }
 
+int CharacterSpawner::PooledCount() const {
+    return static_cast<int>(
+        std::count_if(_pool.begin(), _pool.end(), [](const auto& b) { return static_cast<bool>(b); }));
+}
+
+void CharacterSpawner::TakeBack(Buyer& buyer) { _pool.emplace_back(&buyer); }
+
 void CharacterSpawner::OnStart() {
     if (!_charactersParent)
         platform::Log::Errorf("{}: CharacterSpawner has no _charactersParent; the characters go under the spawner",
                               GetObject().Path());
     SpawnHero();
+    _buyers.reserve(static_cast<std::size_t>(_maxBuyerCount));
+    _pool.reserve(static_cast<std::size_t>(_maxBuyerCount));
     Listen(Buyer::OnSelfDestroy, [this](Buyer* buyer) { OnSelfDestroy(buyer); });
     const bool anyEntry = std::any_of(_buyerSpawnPositions.begin(), _buyerSpawnPositions.end(),
                                       [](const auto& point) { return static_cast<bool>(point); });
@@ -95,15 +104,28 @@ bool CharacterSpawner::SpawnBuyer() {
     platform::SceneObject* parent = _charactersParent ? _charactersParent.Get() : &GetObject();
     platform::SceneObject* enter = WowTools::GetRandomElement(_buyerSpawnPositions).Get();
     if (!enter) return true;  // that entry point is gone; the next pause draws again
+    Buyer* buyer = nullptr;
+    while (!buyer && !_pool.empty()) {
+        buyer = _pool.back().Get();
+        _pool.pop_back();
+    }
+    if (buyer) {
+        buyer->SetEnterPos(&enter->GetTransform());
+        buyer->GetTransform().SetPosition(enter->GetTransform().Position());
+        buyer->GetObject().SetActive(true);
+        _buyers.emplace_back(buyer);
+        return true;
+    }
     platform::SceneObject* object = _buyerPrefab.Instantiate(&parent->GetTransform());
     if (!object) return false;  // the template's error is logged
-    Buyer* buyer = object->GetComponent<Buyer>();
+    buyer = object->GetComponent<Buyer>();
     if (!buyer) {
         platform::Log::Errorf("{}: the buyer template {} has no Buyer on its root; no buyer comes", GetObject().Path(),
                               _buyerPrefab.Path());
         platform::World::Current().Destroy(*object);
         return false;
     }
+    buyer->SetOwner(this);
     buyer->SetEnterPos(&enter->GetTransform());
     object->GetTransform().SetPosition(enter->GetTransform().Position());
     _buyers.emplace_back(buyer);

@@ -5,8 +5,10 @@
 //   SpawnBuyerCor: with the cap reached, check again next frame; else pause a whole number of
 //   seconds in [_spawnInterval.min, _spawnInterval.max) and create one buyer.
 //
-// A buyer counts from its creation until Buyer::OnSelfDestroy reports it gone. The hero and the
-// buyers are children of _charactersParent and end with it.
+// A buyer counts from its creation until Buyer::OnSelfDestroy reports its visit over. Buyers are
+// pooled: one whose visit ended comes back switched off (TakeBack) and is switched on again, as a
+// new buyer, before the template is instantiated once more. The hero and the buyers, pooled ones
+// included, are children of _charactersParent and end with it.
 
 #include "characters/IntRange.h"
 #include "platform/content/ComponentRegistry.h"
@@ -30,6 +32,12 @@ public:
     std::vector<Buyer*> Buyers() const;
     /// Length of the pause now running or last run, seconds.
     float SpawnTime() const { return _spawnTime; }
+    /// Buyers waiting in the pool to come again.
+    int PooledCount() const;
+    int MaxBuyerCount() const { return _maxBuyerCount; }
+
+    /// A buyer of this spawner whose visit ended, reset and switched off, joins the pool.
+    void TakeBack(Buyer& buyer);
 
     static void Describe(platform::TypeBuilder<CharacterSpawner>& t);
 
@@ -56,5 +64,6 @@ private:
 
     platform::Ref<Character> _hero;
     std::vector<platform::Ref<Buyer>> _buyers;
+    std::vector<platform::Ref<Buyer>> _pool;
     platform::RoutineHandle _spawnBuyerCor;
 };

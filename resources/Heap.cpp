@@ -23,6 +23,7 @@ void Heap::Describe(platform::TypeBuilder<Heap>& t) {
 }
 
 void Heap::OnCreate() {
+    ReserveMax();
     if (_bubble) InitBubble();
 }
 
@@ -147,6 +148,7 @@ void Heap::Clear() {
 
 void Heap::SetMax(int max) {
     _maxCount = max;
+    ReserveMax();
     if (Bubble* bubble = _bubble.Get()) {
         bubble->SetMax(_preferredResource, _maxCount);
         bubble->SetCurrent(_preferredResource, _realCount);
@@ -156,6 +158,7 @@ void Heap::SetMax(int max) {
 void Heap::SetResource(const ResourceData* resource, int maxCount) {
     _preferredResource = resource;
     _maxCount = maxCount;
+    ReserveMax();
     Bubble* bubble = _bubble.Get();
     if (bubble && _preferredResource) bubble->SetData(resource, maxCount);
 }
@@ -164,6 +167,12 @@ void Heap::SetData(const Requirement& requirement) {
     // A heap without a bubble still takes the requirement's total as its capacity.
     if (Bubble* bubble = _bubble.Get()) bubble->SetData(requirement);
     _maxCount = requirement.SumMax();
+    ReserveMax();
+}
+
+void Heap::ReserveMax() {
+    // Room for a full heap up front: filling it up to its capacity never allocates.
+    if (_maxCount > 0) _resources.reserve(static_cast<std::size_t>(_maxCount));
 }
 
 void Heap::Apply() {

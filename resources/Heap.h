@@ -102,6 +102,7 @@ protected:
     void OnCreate() override;
 
 private:
+    void ReserveMax();
     friend class Resource;
 
     /// A resource announced here will not come (its flight was stopped): it is no longer counted.

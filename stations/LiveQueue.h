@@ -22,6 +22,10 @@ public:
     /// The tail, or nullptr when empty: whom a character joining now stands behind.
     Character* GetLast() const;
     bool IsEmpty() const { return _list.empty(); }
+    /// Room for `count` in line, so that a line up to that length never allocates.
+    void Reserve(int count) {
+        if (count > 0) _list.reserve(static_cast<std::size_t>(count));
+    }
 
 private:
     std::vector<Character*> _list;

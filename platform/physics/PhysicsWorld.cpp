@@ -96,6 +96,11 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c._physics = this;
     c._index = static_cast<int>(_colliders.size());
     _colliders.push_back(&c);
+    // The colliders below one body are a few of all of them: their lists grow with the world's.
+    if (_below.capacity() < _colliders.capacity()) {
+        _below.reserve(_colliders.capacity());
+        _carried.reserve(_colliders.capacity());
+    }
     CreateFixture(c);
 }
 
@@ -113,7 +118,11 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 
     // End its pairs now. Only pairs that had their enter get an exit; callbacks of this step still
     // waiting for it are dropped (a pending exit is owed, so it goes out now with the others).
-    std::vector<Pair> ended;
+    // A list per depth, kept across calls: an exit handler may remove another collider.
+    if (_endedDepth == _endedLists.size()) _endedLists.push_back(std::make_unique<std::vector<Pair>>());
+    std::vector<Pair>& ended = *_endedLists[_endedDepth];
+    ended.clear();
+    ++_endedDepth;
     std::erase_if(_pairs, [&](const Pair& p) {
         if (p.a != &c && p.b != &c) return false;
         if (p.entered) ended.push_back(p);
@@ -128,6 +137,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
         }
     // A pair whose enter is going out right now only owes its exit to the sides already told.
     for (const Pair& p : ended) Deliver(Kind::Exit, p, &c, carrier, p.key == _entering ? _enteredSides : 2);
+    --_endedDepth;
 }
 
 void PhysicsWorld::RebuildCollider(Collider& c) {
@@ -246,7 +256,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     ApplyMass(rb);
 
     // Colliders already in the world below it become its fixtures.
-    std::vector<Collider*> below;
+    std::vector<Collider*>& below = _below;  // kept across calls: bodies come and go with characters
+    below.clear();
     rb.GetObject().GetComponentsInChildren(below);
     for (Collider* c : below)
         if (c->_physics == this && c->_attachedBody != &rb && OwnerOf(*c) == &rb) RebuildCollider(*c);
@@ -259,7 +270,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         rb._velocity = {v.x, v.y};
     }
     // Its colliders stay in the world: static, or fixtures of a Rigidbody further up.
-    std::vector<Collider*> carried;
+    std::vector<Collider*>& carried = _carried;  // kept across calls: bodies come and go with characters
+    carried.clear();
     for (Collider* c : _colliders)
         if (c->_attachedBody == &rb) {
             carried.push_back(c);

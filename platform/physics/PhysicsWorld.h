@@ -102,6 +102,10 @@ private:
     std::unique_ptr<Filter> _filter;
     std::vector<Collider*> _colliders;
     std::vector<Rigidbody*> _bodies;
+    std::vector<Collider*> _carried;
+    std::vector<Collider*> _below;                                // AddBody's list of the colliders below a body
+    std::vector<std::unique_ptr<std::vector<Pair>>> _endedLists;  // RemoveCollider's, one per depth
+    std::size_t _endedDepth = 0;  // RemoveBody's list of the colliders a body leaves behind
     std::vector<Pair> _pairs;     // sorted by key
     std::vector<Pair> _touching;  // scratch of the step
     std::vector<Pair> _next;      // scratch of the step

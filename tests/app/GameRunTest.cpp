@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <string>
 
 namespace game_run_test {
@@ -71,6 +73,28 @@ TEST_F(GameRun, TheDeveloperSwitchesHoldForOneRun) {
     const std::string input = " --input '" + (dir / "panel.jsonl").string() + "'";
     EXPECT_EQ(RunGame("--headless --frames 70 --dev-panel" + input + DataDir()).code, 0);
     EXPECT_EQ(RunGame("--headless --frames 70" + input + DataDir()).code, 2);
+}
+
+// Once the shop is complete the autopilot plays on to the last frame: one complete line, a minute
+// line for every minute of the run, sales still made, and no done line.
+TEST_F(GameRun, TheAutopilotKeepsPlayingACompleteLevel) {
+    const std::filesystem::path shop = std::filesystem::path(CANDY_TEST_FIXTURES) / "scenes/AutopilotShop.json";
+    const RunResult run = RunGame("--headless --autopilot --keep-playing --frames 14400 --seed 5" + DataDir() +
+                                  " --scene '" + shop.string() + "'");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(Occurrences(run.out, "Autopilot: complete t="), 1) << run.out;
+    EXPECT_EQ(Occurrences(run.out, "Autopilot: done"), 0) << run.out;
+    EXPECT_EQ(Occurrences(run.out, "Autopilot: minute t="), 4) << run.out;
+    std::smatch m;
+    const std::regex complete(R"(Autopilot: complete t=(\d+)\.\d)");
+    ASSERT_TRUE(std::regex_search(run.out, m, complete)) << run.out;
+    EXPECT_LT(std::stoi(m[1]), 180) << "complete over a minute before the end";
+    const std::regex last(R"(Autopilot: minute t=240\.0 balance=-?\d+ income=(\d+) served=(\d+))");
+    ASSERT_TRUE(std::regex_search(run.out, m, last)) << run.out;
+    const std::string completed = run.out.substr(run.out.find("Autopilot: complete"));
+    std::smatch before;
+    ASSERT_TRUE(std::regex_search(completed, before, std::regex(R"(minute t=\d+\.0 balance=-?\d+ income=(\d+))")));
+    EXPECT_GT(std::stol(m[1]), std::stol(before[1])) << "it sells on after the last build";
 }
 
 }  // namespace game_run_test

@@ -3,6 +3,8 @@
 #include "characters/Buyer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/render/Animator.h"
+#include "resources/ResourceData.h"
 #include "stations/LiveQueue.h"
 #include "tests/characters/ShopLevel.h"
 #include "tests/support/StandInCharacter.h"
@@ -176,6 +178,70 @@ TEST_F(SpawnerTest, ShippedSpawnerBringsBuyersInAtItsEntryPoints) {
     EXPECT_EQ(entries.size(), 2u) << "both entry points in use";
     // The hero template is set where the level places the spawner.
     EXPECT_EQ(log.Count("Level/CharacterSpawner: CharacterSpawner has no _heroPrefab; the level has no hero"), 1);
+}
+
+TEST_F(SpawnerTest, BuyerThatLeftMidQueueWithGoodsComesBackAsAFreshOne) {
+    MakeLevel({{"Caramel", "Caramel", {-6, 0, 0}}}, {{"CashBox", {0, 0, -6}}}, {0, 0, 12},
+              SpawnerEntry({{"_maxBuyerCount", "1"}}));
+    spawner = level->Find("Spawner")->GetComponent<CharacterSpawner>();
+    CashBox& box = Station<CashBox>("CashBox");
+    ResourceTray& tray = Station("Caramel");
+    Stock(tray, 12);
+    box.SetIsWaiting(true);  // an earlier purchase not paid: the buyer stays in line
+    ASSERT_TRUE(RunUntil([&] { return Count() == 1; }, 6.0f));
+    Buyer& buyer = *spawner->Buyers()[0];
+    ASSERT_TRUE(RunUntil([&] { return box.Queue().GetFirst() == &buyer && buyer.OnTargetTrigger(); }, 40.0f));
+    const std::vector<Resource*> goods = buyer.Stack()->Resources();
+    ASSERT_FALSE(goods.empty());
+    ASSERT_EQ(buyer.Agent()->StoppingDistance(), 1.0f);
+    buyer.GetTransform().SetRotation(platform::Transform::EulerToQuat({0, 130, 0}));
+
+    int ended = 0;
+    platform::ScopedConnection watching = Buyer::OnSelfDestroy.Subscribe([&](Buyer* b) { ended += b == &buyer; });
+    buyer.EndVisit();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(box.Queue().IsEmpty());
+    EXPECT_FALSE(buyer.GetObject().ActiveSelf());
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(spawner->PooledCount(), 1);
+    Frames(1);
+    for (const Resource* r : goods) EXPECT_FALSE(r->GetObject().ActiveInHierarchy()) << "goods back in the pool";
+
+    // The pause, then the same object comes in again, clean.
+    box.SetIsWaiting(false);
+    ASSERT_TRUE(RunUntil([&] { return Count() == 1; }, 6.0f));
+    ASSERT_EQ(spawner->Buyers()[0], &buyer) << "taken from the pool, not made anew";
+    EXPECT_EQ(spawner->PooledCount(), 0);
+    EXPECT_TRUE(buyer.GetObject().ActiveSelf());
+    EXPECT_EQ(buyer.State(), Enums::AIState::GetResource);
+    EXPECT_EQ(buyer.CurrentObject(), nullptr);
+    EXPECT_EQ(buyer.CurrentTarget(), nullptr);
+    EXPECT_FALSE(buyer.OnTargetTrigger());
+    EXPECT_EQ(buyer.Stack()->RealCount(), 0);
+    EXPECT_EQ(buyer.Stack()->GoalCount(), 0);
+    EXPECT_EQ(buyer.Stack()->MaxCount(), 12);
+    EXPECT_EQ(buyer.Agent()->StoppingDistance(), 0.2f);
+    EXPECT_LT(FlatDistance(buyer.GetTransform().Position(), entry->GetTransform().Position()), 0.3f);
+    EXPECT_EQ(buyer.GetTransform().Forward(), glm::vec3(0, 0, 1));
+    const auto* animator = buyer.GetComponentInChildren<platform::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->CurrentStateHash(), Character::DefaultAnimationStateName);
+
+    // Its new visit runs as a fresh buyer's: a new list, the tray, the line, the sale, the way out.
+    Frames(1);
+    const int wanted = buyer.ShoppingList().GetCount(Kind::Caramel);
+    ASSERT_GE(wanted, 1);
+    EXPECT_EQ(buyer.Stack()->MaxCount(), wanted);
+    ASSERT_TRUE(RunUntil([&] { return box.IsWaiting(); }, 40.0f));
+    EXPECT_EQ(box.PlacedRequirement().ItemsList(), buyer.ShoppingList().ItemsList());
+    EXPECT_EQ(buyer.Stack()->GetCount(Kind::Caramel), wanted);
+    EXPECT_EQ(box.Queue().GetFirst(), &buyer);
+    int revenue = 0;
+    TickWith(kDt, [&] { box.TrySell(revenue); });
+    EXPECT_EQ(revenue, wanted * platform::Assets::Get<ResourceData>("Caramel")->Cost());
+    ASSERT_TRUE(RunUntil([&] { return ended == 2; }, 30.0f));
+    EXPECT_LE(glm::distance(buyer.GetTransform().Position(), entry->GetTransform().Position()), Buyer::kExitDistance);
+    EXPECT_EQ(spawner->PooledCount(), 1);
 }
 
 }  // namespace spawner_test
