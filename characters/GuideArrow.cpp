@@ -47,8 +47,10 @@ void GuideArrow::OnAfterUpdate() {
         Retarget(nullptr);
         if (!level) return;
     }
-    if (!_hero) _hero = platform::World::Current().FindObjectOfType<Hero>();
-    Area* goal = _hero ? PickGoal(_sites, MoneyHandler::MoneyData().Value()) : nullptr;
+    Area* goal = PickGoal(_sites, MoneyHandler::MoneyData().Value());
+    // Looked for only when there is somewhere to go: the search walks the scenes.
+    if (goal && !_hero) _hero = platform::World::Current().FindObjectOfType<Hero>();
+    if (!_hero) goal = nullptr;
     // With no goal, Retarget lets go of one that went away with its site.
     if (!goal || goal != _goal.Get()) Retarget(goal);
     // Standing in the goal already (chosen there, or the trigger showed the arrow when something
