@@ -11,24 +11,44 @@ CANDY_COMPONENT(Arrow)
 void Arrow::Init(platform::Transform& hero, CommonTrigger& client) {
     _heroTransform = &hero.Object();
     _clientTransform = &client.GetObject();
-    Listen(client.Entered, [this](platform::Collider&) { DeActivate(); });
-    Listen(client.Exited, [this](platform::Collider&) { Activate(); });
+    _client = &client;
+    // Assigning ends the previous client's subscriptions.
+    _entered = client.Entered.Subscribe([this](platform::Collider&) { DeActivate(); });
+    _exited = client.Exited.Subscribe([this](platform::Collider&) { Activate(); });
     Activate();
 }
 
+void Arrow::Release() {
+    _entered.Disconnect();
+    _exited.Disconnect();
+    _client.Reset();
+    _clientTransform.Reset();
+    DeActivate();
+}
+
+void Arrow::OnDestroy() {
+    _entered.Disconnect();
+    _exited.Disconnect();
+}
+
 void Arrow::Activate() {
+    _shown = true;
+    _fade.Kill();
     if (_mainCoroutine.IsRunning()) StopRoutine(_mainCoroutine);
     _mainCoroutine = StartRoutine(PointCor());
+    // The sequences end with the arrow, so their callbacks never outlive it.
+    _fade = platform::Tweens::Sequence().SetTarget(*this);
     if (platform::Image* image = _image.Get())
-        platform::Tweens::Sequence().Append(platform::DoFade(*image, &image->_color.a, 1.0f, _fadeDuration));
+        _fade.Append(platform::DoFade(*image, &image->_color.a, 1.0f, _fadeDuration));
 }
 
 void Arrow::DeActivate() {
-    // The sequence ends with the arrow, so its callback never outlives it.
-    platform::Sequence fade = platform::Tweens::Sequence().SetTarget(*this);
+    _shown = false;
+    _fade.Kill();
+    _fade = platform::Tweens::Sequence().SetTarget(*this);
     if (platform::Image* image = _image.Get())
-        fade.Append(platform::DoFade(*image, &image->_color.a, 0.0f, _fadeDuration));
-    fade.AppendCallback([this] { StopRoutine(_mainCoroutine); });
+        _fade.Append(platform::DoFade(*image, &image->_color.a, 0.0f, _fadeDuration));
+    _fade.AppendCallback([this] { StopRoutine(_mainCoroutine); });
 }
 
 platform::Routine Arrow::PointCor() {

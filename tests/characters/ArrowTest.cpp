@@ -130,6 +130,85 @@ TEST_F(ArrowTest, ActivatingTwiceLeavesOnePointingRoutine) {
     EXPECT_EQ(world.Routines().Count(), 0u);
 }
 
+TEST_F(ArrowTest, ShowingWhileAFadeOutIsUnderWayEndsShownAndPointing) {
+    arrow->Init(hero->GetTransform(), *trigger);
+    Tick(31);
+    arrow->DeActivate();
+    Tick(10);
+    arrow->Activate();
+    Tick(40);
+    EXPECT_FLOAT_EQ(image->Color().a, 1.0f) << "the fade-out was called off";
+    EXPECT_EQ(world.Routines().Count(), 1u) << "and did not stop the new pointing";
+    EXPECT_TRUE(arrow->Shown());
+
+    // The other way round: hiding during a fade-in ends hidden.
+    arrow->DeActivate();
+    Tick(40);
+    arrow->Activate();
+    Tick(10);
+    arrow->DeActivate();
+    Tick(40);
+    EXPECT_FLOAT_EQ(image->Color().a, 0.0f);
+    EXPECT_EQ(world.Routines().Count(), 0u);
+    EXPECT_FALSE(arrow->Shown());
+}
+
+TEST_F(ArrowTest, ANewClientReplacesTheOldOnesSubscriptionsAndReleaseEndsThem) {
+    SceneObject& other = world.CreateObject("OtherClient");
+    other.GetTransform().SetPosition({-10, 0, 0});
+    auto* volume = other.AddComponent<platform::BoxCollider>();
+    volume->SetTrigger(true);
+    volume->SetSize({2, 2, 2});
+    auto* second = other.AddComponent<CommonTrigger>();
+
+    arrow->Init(hero->GetTransform(), *trigger);
+    arrow->Init(hero->GetTransform(), *second);
+    arrow->Init(hero->GetTransform(), *trigger);
+    arrow->Init(hero->GetTransform(), *second);
+    EXPECT_EQ(trigger->Entered.SubscriberCount() + trigger->Exited.SubscriberCount(), 0u) << "the old client";
+    EXPECT_EQ(second->Entered.SubscriberCount(), 1u);
+    EXPECT_EQ(second->Exited.SubscriberCount(), 1u);
+    EXPECT_EQ(arrow->Client(), second);
+    Tick(31);
+    EXPECT_TRUE(SameRotation(image->GetTransform().Rotation(), Transform::EulerToQuat({0, 0, -(30 - 90)})))
+        << "points to the new client";
+
+    // Something walking into the old client's volume leaves the arrow alone.
+    SceneObject& buyer = world.CreateObject("Buyer");
+    buyer.GetTransform().SetPosition({20, 0, 0});
+    buyer.AddComponent<platform::Rigidbody>();
+    buyer.AddComponent<platform::CircleCollider>();
+    Tick(2);
+    buyer.GetTransform().SetPosition({0, 0, 10});
+    Tick(40);
+    EXPECT_FLOAT_EQ(image->Color().a, 1.0f);
+    EXPECT_TRUE(arrow->Shown());
+    buyer.GetTransform().SetPosition({-10, 0, 0});
+    Tick(40);
+    EXPECT_FLOAT_EQ(image->Color().a, 0.0f) << "the new client's volume hides it";
+    buyer.GetTransform().SetPosition({20, 0, 0});
+    Tick(2);
+    EXPECT_TRUE(arrow->Shown()) << "and leaving it shows it";
+
+    arrow->Release();
+    EXPECT_EQ(second->Entered.SubscriberCount() + second->Exited.SubscriberCount(), 0u);
+    EXPECT_EQ(arrow->Client(), nullptr);
+    Tick(40);
+    EXPECT_FLOAT_EQ(image->Color().a, 0.0f);
+    EXPECT_EQ(world.Routines().Count(), 0u);
+    buyer.GetTransform().SetPosition({-10, 0, 0});
+    Tick(2);
+    buyer.GetTransform().SetPosition({20, 0, 0});
+    Tick(2);
+    EXPECT_FALSE(arrow->Shown()) << "released, no trigger shows it";
+}
+
+TEST_F(ArrowTest, DestroyedItLeavesNoSubscriptionBehind) {
+    arrow->Init(hero->GetTransform(), *trigger);
+    world.DestroyNow(arrow->GetObject());
+    EXPECT_EQ(trigger->Entered.SubscriberCount() + trigger->Exited.SubscriberCount(), 0u);
+}
+
 // Billboards ---------------------------------------------------------------------------------------
 
 TEST(LookAtCamera, TakesTheMainCamerasRotationEveryFrame) {
