@@ -86,8 +86,8 @@ void ResourceMeshes::Register() {
                  {Drum(10), {0, 0.035f, 0}, {0.4f, 0.07f, 0.4f}, kGold * glm::vec4(0.9f, 0.9f, 0.9f, 1.0f)}});
     // A sugar sack: a plump cloth block, its neck tied, a blue band across the front.
     Add("SugarSack", {{Box(), {0, 0.2f, 0}, {0.4f, 0.4f, 0.3f}, kSackCloth},
-                      {Ball(6), {0, 0.4f, 0}, {0.38f, 0.1f, 0.28f}, kSackCloth},
-                      {Drum(6), {0, 0.47f, 0}, {0.1f, 0.06f, 0.1f}, kSugarBlue},
+                      {Ball(5), {0, 0.4f, 0}, {0.38f, 0.1f, 0.28f}, kSackCloth},
+                      {Drum(5), {0, 0.47f, 0}, {0.1f, 0.06f, 0.1f}, kSugarBlue},
                       {Ball(4), {0, 0.53f, 0}, {0.14f, 0.08f, 0.14f}, kSackCloth},
                       {Box(), {0, 0.2f, 0.151f}, {0.3f, 0.12f, 0.01f}, kSugarBlue}});
     // A strawberry: a red berry, wider at the top, with a green crown and stem.
