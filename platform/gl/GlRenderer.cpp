@@ -57,7 +57,8 @@ void main() {
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec4 albedo = aColor * iColor;
     vec3 color = albedo.rgb * (ambient + uLight * diffuse);
-    color += vec3(0.12) * pow(1.0 - max(dot(n, toEye / eyeDistance), 0.0), 3.0);
+    float rim = 1.0 - max(dot(n, toEye / eyeDistance), 0.0);
+    color += vec3(0.12) * (rim * rim * rim);
     float fog = clamp((eyeDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     vColor = vec4(mix(color, uFog, fog * 0.7), albedo.a);
     gl_Position = uViewProjection * vec4(world, 1.0);
