@@ -11,8 +11,8 @@ namespace shapes = platform::shapes;
 using shapes::Box;
 using shapes::Shape;
 
-Mesh Drum(int segments = 10) { return shapes::Drum(segments); }
-Mesh Ball(int segments = 10) { return shapes::Ball(segments); }
+Mesh Drum(int segments = 8) { return shapes::Drum(segments); }
+Mesh Ball(int segments = 8) { return shapes::Ball(segments); }
 
 const glm::vec4 kSkin{0.96f, 0.78f, 0.64f, 1.0f};
 const glm::vec4 kTrousers{0.25f, 0.32f, 0.5f, 1.0f};

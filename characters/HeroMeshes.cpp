@@ -34,19 +34,19 @@ void HeroMeshes::Register() {
                                    {Box(), {-0.13f, 0.04f, 0.04f}, {0.2f, 0.08f, 0.3f}, kShoes},
                                    {Box(), {0.13f, 0.04f, 0.04f}, {0.2f, 0.08f, 0.3f}, kShoes},
                                    // Body in a shirt, the apron over its front.
-                                   {Drum(10), {0, 0.8f, 0}, {0.5f, 0.6f, 0.36f}, kShirt},
+                                   {Drum(8), {0, 0.8f, 0}, {0.5f, 0.6f, 0.36f}, kShirt},
                                    {Box(), {0, 0.74f, 0.17f}, {0.4f, 0.5f, 0.04f}, kApron},
                                    {Box(), {0, 1.02f, 0.17f}, {0.26f, 0.1f, 0.04f}, kApron},
                                    // Arms reaching forward, the hands a little lower.
                                    {Box(), {-0.28f, 1.0f, 0.2f}, {0.12f, 0.12f, 0.42f}, kShirt, {8.0f, 0, 0}},
                                    {Box(), {0.28f, 1.0f, 0.2f}, {0.12f, 0.12f, 0.42f}, kShirt, {8.0f, 0, 0}},
-                                   {Ball(8), {-0.28f, 0.95f, 0.42f}, {0.13f, 0.13f, 0.13f}, kSkin},
-                                   {Ball(8), {0.28f, 0.95f, 0.42f}, {0.13f, 0.13f, 0.13f}, kSkin},
+                                   {Ball(6), {-0.28f, 0.95f, 0.42f}, {0.13f, 0.13f, 0.13f}, kSkin},
+                                   {Ball(6), {0.28f, 0.95f, 0.42f}, {0.13f, 0.13f, 0.13f}, kSkin},
                                    // Head, eyes and a baker's cap.
-                                   {Ball(10), {0, 1.32f, 0}, {0.38f, 0.38f, 0.38f}, kSkin},
+                                   {Ball(8), {0, 1.32f, 0}, {0.38f, 0.38f, 0.38f}, kSkin},
                                    {Box(), {-0.08f, 1.36f, 0.18f}, {0.05f, 0.06f, 0.03f}, kEyes},
                                    {Box(), {0.08f, 1.36f, 0.18f}, {0.05f, 0.06f, 0.03f}, kEyes},
-                                   {Drum(10), {0, 1.5f, 0}, {0.4f, 0.06f, 0.4f}, kShirt},
-                                   {Ball(10), {0, 1.6f, 0}, {0.42f, 0.26f, 0.42f}, kShirt},
+                                   {Drum(8), {0, 1.5f, 0}, {0.4f, 0.06f, 0.4f}, kShirt},
+                                   {Ball(8), {0, 1.6f, 0}, {0.42f, 0.26f, 0.42f}, kShirt},
                                });
 }

@@ -82,29 +82,29 @@ void ResourceMeshes::Register() {
     using namespace resource_meshes;
     if (Mesh::Find(kNames.front())) return;
     // A coin: a thin gold disc with a raised rim.
-    Add("Coin", {{Drum(14), {0, 0.03f, 0}, {0.5f, 0.06f, 0.5f}, kGold},
-                 {Drum(14), {0, 0.035f, 0}, {0.4f, 0.07f, 0.4f}, kGold * glm::vec4(0.9f, 0.9f, 0.9f, 1.0f)}});
+    Add("Coin", {{Drum(10), {0, 0.03f, 0}, {0.5f, 0.06f, 0.5f}, kGold},
+                 {Drum(10), {0, 0.035f, 0}, {0.4f, 0.07f, 0.4f}, kGold * glm::vec4(0.9f, 0.9f, 0.9f, 1.0f)}});
     // A sugar sack: a plump cloth block, its neck tied, a blue band across the front.
     Add("SugarSack", {{Box(), {0, 0.2f, 0}, {0.4f, 0.4f, 0.3f}, kSackCloth},
-                      {Ball(8), {0, 0.4f, 0}, {0.38f, 0.1f, 0.28f}, kSackCloth},
-                      {Drum(8), {0, 0.47f, 0}, {0.1f, 0.06f, 0.1f}, kSugarBlue},
-                      {Ball(6), {0, 0.53f, 0}, {0.14f, 0.08f, 0.14f}, kSackCloth},
+                      {Ball(5), {0, 0.4f, 0}, {0.38f, 0.1f, 0.28f}, kSackCloth},
+                      {Drum(5), {0, 0.47f, 0}, {0.1f, 0.06f, 0.1f}, kSugarBlue},
+                      {Ball(4), {0, 0.53f, 0}, {0.14f, 0.08f, 0.14f}, kSackCloth},
                       {Box(), {0, 0.2f, 0.151f}, {0.3f, 0.12f, 0.01f}, kSugarBlue}});
     // A strawberry: a red berry, wider at the top, with a green crown and stem.
-    Add("Strawberry", {{Ball(10), {0, 0.17f, 0}, {0.3f, 0.34f, 0.3f}, kBerryRed},
-                       {Ball(8), {0, 0.26f, 0}, {0.32f, 0.14f, 0.32f}, kBerryRed},
+    Add("Strawberry", {{Ball(8), {0, 0.17f, 0}, {0.3f, 0.34f, 0.3f}, kBerryRed},
+                       {Ball(6), {0, 0.26f, 0}, {0.32f, 0.14f, 0.32f}, kBerryRed},
                        {Drum(5), {0, 0.33f, 0}, {0.3f, 0.03f, 0.3f}, kLeafGreen},
                        {Drum(5), {0, 0.37f, 0}, {0.04f, 0.08f, 0.04f}, kLeafGreen}});
     // A honey jar: an amber glass drum with a brown lid and a pale label.
-    Add("HoneyJar", {{Drum(12), {0, 0.15f, 0}, {0.32f, 0.3f, 0.32f}, kHoneyAmber},
-                     {Drum(12), {0, 0.33f, 0}, {0.34f, 0.06f, 0.34f}, kLidBrown},
-                     {Drum(12), {0, 0.15f, 0}, {0.33f, 0.12f, 0.33f}, kSackCloth}});
+    Add("HoneyJar", {{Drum(8), {0, 0.15f, 0}, {0.32f, 0.3f, 0.32f}, kHoneyAmber},
+                     {Drum(8), {0, 0.33f, 0}, {0.34f, 0.06f, 0.34f}, kLidBrown},
+                     {Drum(8), {0, 0.15f, 0}, {0.33f, 0.12f, 0.33f}, kSackCloth}});
     // Caramel: a brown drum sweet in a gold wrapper.
     Add("CaramelCandy",
-        WrappedSweet(Drum(10), {0.2f, 0.26f, 0.2f}, {0, 0, 90}, 0.2f, 0.13f, kCaramelBrown, kWrapperGold));
+        WrappedSweet(Drum(8), {0.2f, 0.26f, 0.2f}, {0, 0, 90}, 0.2f, 0.13f, kCaramelBrown, kWrapperGold));
     // Fruit caramel: a pink ball sweet in a violet wrapper.
     Add("FruitCaramelCandy",
-        WrappedSweet(Ball(10), {0.24f, 0.24f, 0.24f}, {0, 0, 0}, 0.24f, 0.12f, kFruitPink, kWrapperViolet));
+        WrappedSweet(Ball(8), {0.24f, 0.24f, 0.24f}, {0, 0, 0}, 0.24f, 0.12f, kFruitPink, kWrapperViolet));
     // Soft caramel: a cream chew, a flat block, in a teal wrapper.
     Add("SoftCaramelCandy",
         WrappedSweet(Box(), {0.26f, 0.14f, 0.2f}, {0, 0, 0}, 0.14f, 0.13f, kSoftCream, kWrapperTeal));

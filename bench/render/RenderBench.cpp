@@ -1,6 +1,13 @@
 // The renderer's cost on the CPU: building and submitting one frame of the third level, every
 // station built and at work, goods in flight and the level's buyers in view, drawn offscreen with
-// Mesa's software GL. The GPU's (here llvmpipe's threads') work is waited for outside the timing.
+// Mesa's software GL. Filling the pixels (llvmpipe's raster threads) is waited for outside the
+// timing, but llvmpipe shades the vertices and sets up every triangle on the submitting thread,
+// work a GPU does for itself. For the frame's own cost without that, run with Mesa's no-op
+// driver, which takes every call and draws nothing:
+//
+//   GALLIUM_NOOP=1 build/bench/render_bench
+//
+// The label says which of the two a run measured.
 
 #include "platform/content/Assets.h"
 #include "platform/core/SceneObject.h"
@@ -16,11 +23,23 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace {
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 constexpr int kBuyers = 5;  // the third level's most
+
+// Whether Mesa reads GALLIUM_NOOP as switched on.
+bool NoOpDriver() {
+    const char* value = std::getenv("GALLIUM_NOOP");
+    if (!value || !*value) return false;
+    for (std::string_view no : {"0", "n", "no", "f", "false", "N", "NO", "F", "FALSE"})
+        if (no == value) return false;
+    return true;
+}
 
 void BM_RenderFrame(benchmark::State& state) {
     platform::GameWindow::Failure failure;
@@ -60,6 +79,7 @@ void BM_RenderFrame(benchmark::State& state) {
         traffic.Frame();
         state.ResumeTiming();
     }
+    state.SetLabel(NoOpDriver() ? "submit only (no-op driver)" : "software GL, vertices and set-up included");
     state.counters["draw_calls"] = static_cast<double>(drawCalls) / static_cast<double>(state.iterations());
     state.counters["triangles"] = triangles / static_cast<double>(state.iterations());
 }

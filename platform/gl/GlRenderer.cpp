@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/gl/IgnoreLibraryLeaks.h"
 #include "platform/gl/ShaderProgram.h"
+#include "platform/gl/ViewFrustum.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -12,7 +13,6 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
@@ -23,36 +23,22 @@ namespace platform {
 
 namespace {
 
-// Attributes 0-3 come from the mesh, 4-11 from the instance buffer.
-constexpr const char* kMeshVertex = R"(#version 330 core
+// Attributes 0-3 come from the mesh, 4-10 from the instance buffer: the model matrix's three rows,
+// the normal matrix's three columns and the tint. The light is worked out at the vertices: the
+// models are low-poly, and software GL sets up and fills triangles faster with one colour to
+// carry across them.
+constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 iModel0;
 layout(location = 5) in vec4 iModel1;
 layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
-layout(location = 8) in vec4 iNormal0;
-layout(location = 9) in vec4 iNormal1;
-layout(location = 10) in vec4 iNormal2;
-layout(location = 11) in vec4 iColor;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = transpose(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz)) * aNormal;
-    vColor = aColor * iColor;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
 uniform vec3 uToLight;
 uniform vec3 uLight;
 uniform vec3 uSky;
@@ -60,57 +46,63 @@ uniform vec3 uGround;
 uniform vec3 uEye;
 uniform vec3 uFog;
 uniform vec2 uFogRange;
-out vec4 fragColor;
+out vec4 vColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uEye - vWorld);
+    vec4 p = vec4(aPosition, 1.0);
+    vec3 world = vec3(dot(iModel0, p), dot(iModel1, p), dot(iModel2, p));
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    vec3 toEye = uEye - world;
+    float eyeDistance = length(toEye);
     float diffuse = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 color = vColor.rgb * (ambient + uLight * diffuse);
-    color += vec3(0.12) * pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    float fog = clamp((distance(uEye, vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    fragColor = vec4(mix(color, uFog, fog * 0.7), vColor.a);
+    vec4 albedo = aColor * iColor;
+    vec3 color = albedo.rgb * (ambient + uLight * diffuse);
+    float rim = 1.0 - max(dot(n, toEye / eyeDistance), 0.0);
+    color += vec3(0.12) * (rim * rim * rim);
+    float fog = clamp((eyeDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    vColor = vec4(mix(color, uFog, fog * 0.7), albedo.a);
+    gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
-constexpr const char* kFlatFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
+constexpr const char* kLitFragment = R"(#version 330 core
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-// A disc of radius 1 in the xz plane, dark in the middle and fading out to its rim.
-Mesh MakeShadowDisc() {
-    constexpr int kSegments = 24;
-    const glm::vec4 core{0.18f, 0.1f, 0.22f, 0.34f};
-    const glm::vec4 edge{0.18f, 0.1f, 0.22f, 0.0f};
-    std::vector<Mesh::Vertex> vertices;
-    std::vector<std::uint32_t> indices;
-    vertices.push_back({{0, 0, 0}, {0, 1, 0}, {0.5f, 0.5f}, core});
-    for (int i = 0; i < kSegments; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / kSegments;
-        const glm::vec3 dir{std::sin(a), 0.0f, std::cos(a)};
-        vertices.push_back({dir * 0.55f, {0, 1, 0}, {0, 0}, core * glm::vec4(1, 1, 1, 0.85f)});
-        vertices.push_back({dir, {0, 1, 0}, {0, 0}, edge});
-    }
-    for (int i = 0; i < kSegments; ++i) {
-        const auto inner = static_cast<std::uint32_t>(1 + 2 * i);
-        const auto next = static_cast<std::uint32_t>(1 + 2 * ((i + 1) % kSegments));
-        indices.insert(indices.end(), {0, inner, next, inner, inner + 1, next + 1, inner, next + 1, next});
-    }
-    return Mesh("ShadowDisc", std::move(vertices), std::move(indices));
+// A blob shadow is one square of side 2 on the floor; the fragment fades it out to the circle's rim.
+constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+uniform mat4 uViewProjection;
+out vec2 vAt;
+void main() {
+    vec4 p = vec4(aPosition, 1.0);
+    vAt = aPosition.xz;
+    gl_Position = uViewProjection * vec4(dot(iModel0, p), dot(iModel1, p), dot(iModel2, p), 1.0);
 }
+)";
+
+constexpr const char* kShadowFragment = R"(#version 330 core
+in vec2 vAt;
+uniform vec4 uShadow;
+out vec4 fragColor;
+void main() { fragColor = vec4(uShadow.rgb, uShadow.a * (1.0 - smoothstep(0.45, 1.0, length(vAt)))); }
+)";
+
+constexpr glm::vec4 kShadowColor{0.18f, 0.1f, 0.22f, 0.34f};
 
 void SetVec3(int location, glm::vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
 
 }  // namespace
 
 GlRenderer::GlRenderer()
-    : _lit(std::make_unique<ShaderProgram>("lit", kMeshVertex, kLitFragment)),
-      _flat(std::make_unique<ShaderProgram>("flat", kMeshVertex, kFlatFragment)),
-      _shadowDisc(std::make_unique<Mesh>(MakeShadowDisc())) {
+    : _lit(std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment)),
+      _shadow(std::make_unique<ShaderProgram>("shadow", kShadowVertex, kShadowFragment)),
+      _shadowQuad(std::make_unique<Mesh>(Mesh::Plane("ShadowQuad", glm::vec2(2.0f)))) {
     const IgnoreLibraryLeaks driver;
     glGenBuffers(1, &_instanceBuffer);
 }
@@ -149,7 +141,7 @@ const GlRenderer::Buffers& GlRenderer::BuffersOf(const Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint32_t)),
                  mesh.Indices().data(), GL_STATIC_DRAW);
-    for (GLuint a = 4; a < 12; ++a) {
+    for (GLuint a = 4; a < 4 + kInstanceAttributes; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -175,7 +167,7 @@ void GlRenderer::Draw(const Buffers& buffers, std::size_t first, std::size_t cou
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     glBindVertexArray(buffers.vao);
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
-    for (GLuint a = 0; a < 8; ++a)
+    for (GLuint a = 0; a < kInstanceAttributes; ++a)
         glVertexAttribPointer(
             4 + a, 4, GL_FLOAT, GL_FALSE, stride,
             reinterpret_cast<const void*>(first * sizeof(Instance) + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
@@ -194,64 +186,75 @@ void GlRenderer::Render(const World& world, int width, int height) {
     Camera* camera = Camera::Main();
     if (!camera) return;
 
-    for (auto& [mesh, list] : _opaque) list.clear();
+    for (auto& [key, list] : _opaque) list.clear();
     _translucent.clear();
     _shadows.clear();
     const glm::vec3 eye = camera->GetTransform().Position();
     const glm::vec3 look = camera->GetTransform().Forward();
+    const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
+    const ViewFrustum frustum(viewProjection);
     for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
         if (!renderer->IsActiveAndEnabled()) continue;
         const Mesh* mesh = renderer->Mesh();
         if (!mesh || mesh->Indices().empty()) continue;
         const glm::mat4 model = renderer->GetTransform().LocalToWorld();
-        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+        const Bounds bounds = mesh->Bounds().Transformed(model);
         const auto& material = renderer->SharedMaterial();
-        Instance instance{
-            model,
-            {glm::vec4(glm::row(normal, 0), 0), glm::vec4(glm::row(normal, 1), 0), glm::vec4(glm::row(normal, 2), 0)},
-            material ? material->Color() : glm::vec4(1.0f)};
-        const Bounds bounds = renderer->Bounds();
-        if (instance.color.a < 0.999f)
-            _translucent.push_back({glm::dot(bounds.Center() - eye, look), {mesh, instance}});
-        else
-            _opaque[mesh].push_back(instance);
+        const glm::vec4 color = material ? material->Color() : glm::vec4(1.0f);
         // Things standing on the floor get a blob shadow; the floor itself and flat marks do not.
         const glm::vec3 size = bounds.Size();
-        const float footprint = std::max(size.x, size.z);
-        if (size.y > 0.25f && bounds.min.y < 0.4f && footprint < 6.0f && instance.color.a > 0.5f) {
-            const float radius = footprint * 0.62f + 0.1f;
-            const glm::vec3 centre = bounds.Center();
-            glm::mat4 disc = glm::translate(glm::mat4(1.0f), {centre.x, bounds.min.y + 0.015f, centre.z});
-            disc = glm::scale(disc, {radius, 1.0f, radius});
-            _shadows.push_back(
-                {disc, {glm::vec4(1, 0, 0, 0), glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 1, 0)}, glm::vec4(1.0f)});
+        if (size.y > 0.25f && bounds.min.y < 0.4f && std::max(size.x, size.z) < 6.0f && color.a > 0.5f) {
+            // An ellipse round the footprint, so a long thing's shadow runs along it.
+            const glm::vec3 radius{size.x * 0.62f + 0.1f, 0.0f, size.z * 0.62f + 0.1f};
+            const glm::vec3 centre{bounds.Center().x, bounds.min.y + 0.015f, bounds.Center().z};
+            if (frustum.MayShow({centre - radius, centre + radius}))
+                _shadows.push_back({{glm::vec4(radius.x, 0, 0, centre.x), glm::vec4(0, 1, 0, centre.y),
+                                     glm::vec4(0, 0, radius.z, centre.z)},
+                                    {},
+                                    kShadowColor});
         }
+        if (!frustum.MayShow(bounds)) continue;
+        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+        const Instance instance{{glm::row(model, 0), glm::row(model, 1), glm::row(model, 2)},
+                                {glm::vec4(normal[0], 0), glm::vec4(normal[1], 0), glm::vec4(normal[2], 0)},
+                                color};
+        // A mirroring matrix turns the mesh's front faces away: those copies are drawn apart.
+        const Batch batch{mesh, glm::determinant(glm::mat3(model)) < 0.0f};
+        if (color.a < 0.999f)
+            _translucent.push_back({glm::dot(bounds.Center() - eye, look), {batch, instance}});
+        else
+            _opaque[batch].push_back(instance);
     }
 
     // Every instance of the frame in one buffer: the opaque ones by mesh in name order (so the same
     // scene makes the same calls), the shadows, the translucent ones back to front.
-    std::vector<const Mesh*>& order = _order;
+    std::vector<Batch>& order = _order;
     order.clear();
-    for (auto& [mesh, list] : _opaque)
-        if (!list.empty()) order.push_back(mesh);
-    std::sort(order.begin(), order.end(), [](const Mesh* a, const Mesh* b) { return a->Name() < b->Name(); });
+    for (auto& [batch, list] : _opaque)
+        if (!list.empty()) order.push_back(batch);
+    std::sort(order.begin(), order.end(), [](const Batch& a, const Batch& b) {
+        return a.mesh->Name() != b.mesh->Name() ? a.mesh->Name() < b.mesh->Name() : a.mirrored < b.mirrored;
+    });
     std::stable_sort(_translucent.begin(), _translucent.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     _frameInstances.clear();
-    for (const Mesh* mesh : order)
-        _frameInstances.insert(_frameInstances.end(), _opaque[mesh].begin(), _opaque[mesh].end());
+    for (const Batch& batch : order)
+        _frameInstances.insert(_frameInstances.end(), _opaque[batch].begin(), _opaque[batch].end());
     const std::size_t shadowsAt = _frameInstances.size();
     _frameInstances.insert(_frameInstances.end(), _shadows.begin(), _shadows.end());
     const std::size_t translucentAt = _frameInstances.size();
     for (const auto& [depth, item] : _translucent) _frameInstances.push_back(item.second);
     Upload();
 
-    const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    // Meshes wind (b - a) x (c - a) along their normals; in this left-handed world that turns
+    // clockwise on the screen.
+    const auto faceFront = [](bool mirrored) { glFrontFace(mirrored ? GL_CCW : GL_CW); };
 
     _lit->Use();
     glUniformMatrix4fv(_lit->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -263,32 +266,41 @@ void GlRenderer::Render(const World& world, int width, int height) {
     SetVec3(_lit->Uniform("uFog"), kBackground);
     glUniform2f(_lit->Uniform("uFogRange"), camera->FarClipPlane() * 0.04f, camera->FarClipPlane() * 0.1f);
     std::size_t at = 0;
-    for (const Mesh* mesh : order) {
-        Draw(BuffersOf(*mesh), at, _opaque[mesh].size());
-        at += _opaque[mesh].size();
+    for (const Batch& batch : order) {
+        faceFront(batch.mirrored);
+        Draw(BuffersOf(*batch.mesh), at, _opaque[batch].size());
+        at += _opaque[batch].size();
     }
+    glFrontFace(GL_CCW);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     if (!_shadows.empty()) {
-        _flat->Use();
-        glUniformMatrix4fv(_flat->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        _shadow->Use();
+        glUniformMatrix4fv(_shadow->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform4fv(_shadow->Uniform("uShadow"), 1, glm::value_ptr(kShadowColor));
+        glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -1.0f);
-        Draw(BuffersOf(*_shadowDisc), shadowsAt, _shadows.size());
+        Draw(BuffersOf(*_shadowQuad), shadowsAt, _shadows.size());
         glDisable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_CULL_FACE);
     }
     if (!_translucent.empty()) {
         _lit->Use();
         // Neighbours in depth order that share a mesh go in one draw.
         for (std::size_t i = 0; i < _translucent.size();) {
+            const Batch& batch = _translucent[i].second.first;
             std::size_t j = i + 1;
-            while (j < _translucent.size() && _translucent[j].second.first == _translucent[i].second.first) ++j;
-            Draw(BuffersOf(*_translucent[i].second.first), translucentAt + i, j - i);
+            while (j < _translucent.size() && _translucent[j].second.first == batch) ++j;
+            faceFront(batch.mirrored);
+            Draw(BuffersOf(*batch.mesh), translucentAt + i, j - i);
             i = j;
         }
+        glFrontFace(GL_CCW);
     }
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
