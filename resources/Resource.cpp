@@ -192,10 +192,14 @@ namespace {
 
 // Whether the world transform of `t` (nullptr: the world itself) is the identity.
 bool IsIdentityChain(const platform::Transform* t) {
-    for (; t; t = t->Parent())
-        if (t->LocalPosition() != glm::vec3(0.0f) || t->LocalRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f) ||
-            t->LocalScale() != glm::vec3(1.0f))
-            return false;
+    for (; t; t = t->Parent()) {
+        const glm::vec3 p = t->LocalPosition(), s = t->LocalScale();
+        const glm::quat q = t->LocalRotation();
+        // One test of all ten numbers, not a branch for each.
+        const bool identity = (p.x == 0.0f) & (p.y == 0.0f) & (p.z == 0.0f) & (q.x == 0.0f) & (q.y == 0.0f) &
+                              (q.z == 0.0f) & (q.w == 1.0f) & (s.x == 1.0f) & (s.y == 1.0f) & (s.z == 1.0f);
+        if (!identity) return false;
+    }
     return true;
 }
 

@@ -46,13 +46,15 @@ void SceneObject::RefreshComponent(Component& c) {
         if (c._destroyed) return;
     }
     const bool should = _activeInHierarchy && c._enabled && !c._destroyed;
+    // The world is told only when it has something to do: a start to queue, updates to (un)register.
     if (should && !c._active) {
         c._active = true;
-        _world->ComponentBecameActive(c);
+        if (!c._started || (c._hooks & (Component::kUpdate | Component::kAfterUpdate)))
+            _world->ComponentBecameActive(c);
         c.OnActivate();
     } else if (!should && c._active) {
         c._active = false;
-        _world->ComponentBecameInactive(c);
+        if (c._updateSlot >= 0 || c._afterUpdateSlot >= 0) _world->ComponentBecameInactive(c);
         c.StopAllRoutines();
         c.OnDeactivate();
     }

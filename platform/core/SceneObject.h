@@ -2,6 +2,7 @@
 // A named node of a scene: a transform, a set of components, an active flag.
 
 #include "platform/core/Component.h"
+#include "platform/core/InlineVector.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
@@ -98,7 +99,9 @@ public:
         return out;
     }
 
-    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // Most objects have a few components: those live in the object, activation follows no pointer to them.
+    using ComponentList = InlineVector<std::unique_ptr<Component>, 3>;
+    const ComponentList& Components() const { return _components; }
 
     /// Path of names from the scene root, joined by '/'.
     std::string Path() const;
@@ -125,7 +128,7 @@ private:
     bool _destroyQueued = false;
     bool _building = false;  // being instantiated: lifecycle calls wait until it is complete
     Transform _transform;
-    std::vector<std::unique_ptr<Component>> _components;
+    ComponentList _components;
 };
 
 template <class T>

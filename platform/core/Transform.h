@@ -2,6 +2,8 @@
 // Position, rotation and scale of a scene object, local to its parent, with world values derived.
 // Axes: +x right, +y up, +z forward. Euler angles are degrees applied about z, then x, then y.
 
+#include "platform/core/InlineVector.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -57,7 +59,9 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int ChildCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const { return _children.at(static_cast<std::size_t>(index)); }
-    const std::vector<Transform*>& Children() const { return _children; }
+    // The first children live in the transform: walking a small subtree follows no list pointer.
+    using ChildList = InlineVector<Transform*, 2>;
+    const ChildList& Children() const { return _children; }
     int SiblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
     Transform& Root();
@@ -77,7 +81,7 @@ private:
 
     SceneObject* _owner;
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
+    ChildList _children;
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
