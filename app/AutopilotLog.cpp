@@ -76,7 +76,7 @@ public:
         const std::string_view args = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
         if (kind == "built") return Built(args);
         if (kind == "idle") return Idle(args);
-        if (kind != "start" && kind != "minute" && kind != "done" && kind != "complete")
+        if (kind != "start" && kind != "minute" && kind != "money" && kind != "done" && kind != "complete")
             return fmt::format("unknown line kind {}", Quoted(kind));
         std::map<std::string_view, std::string_view> f;
         if (auto why = ReadFields(args, f)) return why;
@@ -109,6 +109,16 @@ public:
             if (!ReadInteger(*need("served"), m.served) || m.served < 0) return "served= is not a count";
             if (!_run.minutes.empty() && m.t < _run.minutes.back().t) return "t= goes back in time";
             _run.minutes.push_back(m);
+            return std::nullopt;
+        }
+        if (kind == "money") {
+            if (auto why = missing({"t", "balance", "income"})) return why;
+            AutopilotMoney m;
+            if (!ReadTime(*need("t"), m.t)) return "t= is not a time";
+            if (!ReadNumber(*need("balance"), m.balance)) return "balance= is not a number from -1e15 to 1e15";
+            if (!ReadNumber(*need("income"), m.income)) return "income= is not a number from -1e15 to 1e15";
+            if (!_run.money.empty() && m.t < _run.money.back().t) return "t= goes back in time";
+            _run.money.push_back(m);
             return std::nullopt;
         }
         if (auto why = missing({"t", "built"})) return why;

@@ -4,6 +4,7 @@
 //   Autopilot: start level=<1-based> objects=<buildable> built=<already built>
 //   Autopilot: built <object path> id=<ID> t=<seconds>
 //   Autopilot: minute t=<seconds> balance=<money> income=<earned since start> served=<buyers>
+//   Autopilot: money t=<seconds> balance=<money> income=<earned since start>   (each change)
 //   Autopilot: idle <object path> share=<0..1>
 //   Autopilot: done t=<seconds> built=<n>/<m>      (complete: every object built)
 // Other lines are not the autopilot's and are skipped; an autopilot line that does not read is
@@ -25,6 +26,12 @@ struct AutopilotMinute {
     double balance = 0;
     double income = 0;  // cumulative since the start
     long long served = 0;
+};
+
+struct AutopilotMoney {
+    double t = 0;
+    double balance = 0;
+    double income = 0;  // cumulative since the start
 };
 
 struct AutopilotIdle {
@@ -49,6 +56,7 @@ struct AutopilotRun {
     std::optional<AutopilotStart> start;
     std::vector<AutopilotBuild> builds;
     std::vector<AutopilotMinute> minutes;
+    std::vector<AutopilotMoney> money;  // every change of the balance, in order
     std::vector<AutopilotIdle> idle;
     std::optional<AutopilotEnd> end;  // the first done/complete line
     /// "line N: <why>: <the line, quoted>", at most kMaxProblems of them.

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "platform/device/GamepadHaptics.h"
 #include "platform/device/Prefs.h"
 #include "platform/gl/CanvasPainter.h"
 #include "platform/gl/GameWindow.h"
@@ -154,6 +155,12 @@ int RunWindowed(const RunOptions& options) {
         }
         return 1;
     }
+    // The game's haptics play as the pad's rumble while the window is open.
+    platform::GamepadHaptics haptics(*window);
+    platform::Haptics::SetCurrent(&haptics);
+    struct Restore {
+        ~Restore() { platform::Haptics::SetCurrent(nullptr); }
+    } restore;
     try {
         Painters painters;
         WindowFrames driver(*window, painters);

@@ -142,9 +142,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Without --assets, an installed executable takes the assets installed beside it.
+    if (!given("--assets"))
+        assetsDir = platform::InstalledAssetsDir(SelfExecutable(argc > 0 ? argv[0] : nullptr)).string();
+
     if (prefs->parsed()) return RunPrefs(dataDir, prefsWords);
     if (tools->parsed()) {
-        if (given("--assets")) platform::Assets::SetRoot(assetsDir);
+        if (!assetsDir.empty()) platform::Assets::SetRoot(assetsDir);
         return RunToolsCommand(toolsWords, std::cout, std::cerr);
     }
     if (simulate->parsed()) {

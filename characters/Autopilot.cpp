@@ -41,6 +41,10 @@ constexpr float kCornerReach = 0.3f;
 constexpr float kSlowDown = 0.8f;
 constexpr float kLowestPush = 0.3f;
 constexpr double kReplanEvery = 1.0;
+// Less headway than this in that long counts as held up; a sidestep lasts this long.
+constexpr float kHeadway = 0.3f;
+constexpr double kHeldUp = 1.0;
+constexpr double kDodgeTime = 0.6;
 // A job that takes longer than this is given up and chosen again.
 constexpr double kJobTimeout = 45.0;
 constexpr double kWaitTime = 0.5;
@@ -77,6 +81,12 @@ void Autopilot::OnCreate() {
     Listen(MoneyHandler::OnValueAdded, [this](int amount) {
         _income += amount;
         _lastIncomeFrame = platform::Time::FrameCount();
+    });
+    // Every change, so that a run's balance is known at any moment (a killed run's last one).
+    Listen(MoneyHandler::OnValueChanged, [this](int balance) {
+        if (_finished) return;
+        platform::Log::Infof("Autopilot: money t={:.2f} balance={} income={}", platform::Time::GameTime(), balance,
+                             _income);
     });
 }
 
@@ -133,6 +143,8 @@ void Autopilot::StartLevel() {
             });
         }
     }
+    _upgradeSites.clear();
+    for (UpgradeArea* site : root->GetComponentsInChildren<UpgradeArea>(true)) _upgradeSites.emplace_back(site);
     _wasWaiting.assign(_cashBoxes.size(), false);
     _trash = root->GetComponentInChildren<Trash>();
     _started = true;
@@ -224,16 +236,61 @@ namespace {
 float Fill(const Heap& heap) {
     return heap.MaxCount() > 0 ? static_cast<float>(heap.GoalCount()) / static_cast<float>(heap.MaxCount()) : 1.0f;
 }
+
+/// The fewest goods any input of the machine holds: the batches it can start.
+int Batches(const Machine& machine) {
+    int fewest = std::numeric_limits<int>::max();
+    for (const auto& inbox : machine.InboxHeapData())
+        if (inbox) fewest = std::min(fewest, inbox->GoalCount());
+    return fewest;
+}
 }  // namespace
 
-float Autopilot::InputFill(int kind) const {
-    float emptiest = 1.0f;
+int Autopilot::Carried(int kind) const {
+    const Heap* stack = _hero->Stack();
+    return stack ? StackCount(kind) + (stack->GoalCount() - stack->RealCount()) : 0;
+}
+
+float Autopilot::TrayLack(int kind) const {
+    int room = 0;
+    int size = 0;
+    for (const auto& tray : _trays)
+        if (tray && tray->IsActive() && KindOf(tray->TrayResource()) == kind)
+            if (const Heap* shelf = tray->TrayHeap()) {
+                room += std::max(0, shelf->MaxCount() - shelf->GoalCount());
+                size += shelf->MaxCount();
+            }
+    return size > 0 ? static_cast<float>(room) / static_cast<float>(size) : 0.0f;
+}
+
+Autopilot::Want Autopilot::WantOf(const Machine& machine, const Heap& inbox) const {
+    Want want;
+    want.shortOf = inbox.GoalCount() <= Batches(machine) ? 0 : 1;
+    want.lack = -TrayLack(KindOf(machine.ResultResource()));
+    want.fill = Fill(inbox);
+    return want;
+}
+
+Autopilot::Want Autopilot::WantOfKind(int kind) const {
+    Want best;
+    best.fill = 2.0f;
     for (const auto& machine : _machines) {
         if (!machine || !machine->IsActive()) continue;
         for (const auto& inbox : machine->InboxHeapData())
-            if (inbox && KindOf(*inbox) == kind && HasRoom(inbox.Get())) emptiest = std::min(emptiest, Fill(*inbox));
+            if (inbox && KindOf(*inbox) == kind && HasRoom(inbox.Get()))
+                best = std::min(best, WantOf(*machine, *inbox));
     }
-    return emptiest;
+    return best;
+}
+
+int Autopilot::InputRoom(int kind) const {
+    int room = 0;
+    for (const auto& machine : _machines) {
+        if (!machine || !machine->IsActive()) continue;
+        for (const auto& inbox : machine->InboxHeapData())
+            if (inbox && KindOf(*inbox) == kind) room += std::max(0, inbox->MaxCount() - inbox->GoalCount());
+    }
+    return room;
 }
 
 int Autopilot::TrayRoom(int kind) const {
@@ -277,16 +334,19 @@ bool Autopilot::TaskDone() const {
             return StackCount(t.kind) == 0 || !HasRoom(t.heap.Get());
         case Job::Take: {
             if (stack->GoalCount() >= stack->MaxCount()) return true;
-            if (!t.heap->IsGoalEmpty()) return false;
-            // A field still releasing its harvest fills its heap again.
-            if (const auto* field = dynamic_cast<const ResourceField*>(t.target.Get()))
+            // No more than there is room for.
+            if (const auto* field = dynamic_cast<const ResourceField*>(t.target.Get())) {
+                if (Carried(KindOf(field->OutputResource())) >= InputRoom(KindOf(field->OutputResource()))) return true;
+                if (!t.heap->IsGoalEmpty()) return false;
+                // A field still releasing its harvest fills its heap again.
                 return !field->IsActive() || !field->IsYoung() || field->IsGrowing();
-            // A working machine makes more: wait for it while the trays want more and nothing
-            // better is on.
+            }
             const auto* machine = static_cast<const Machine*>(t.target.Get());
             const int kind = KindOf(machine->ResultResource());
-            return machine->ResourcesIn() == 0 || StackCount(kind) >= TrayRoom(kind) || SaleWaiting() ||
-                   RipeFieldNeeded();
+            if (Carried(kind) >= TrayRoom(kind)) return true;
+            if (!t.heap->IsGoalEmpty()) return false;
+            // A working machine makes more: wait for it while nothing better is on.
+            return machine->ResourcesIn() == 0 || SaleWaiting() || RipeFieldNeeded();
         }
         case Job::Harvest: {
             const auto* field = static_cast<const ResourceField*>(t.target.Get());
@@ -303,7 +363,8 @@ bool Autopilot::TaskDone() const {
 }
 
 void Autopilot::ChooseTask() {
-    if (ChooseSell() || ChoosePay() || ChooseDeliver() || ChooseHarvest() || ChooseTakeProducts() || ChooseThrow())
+    if (ChooseSell() || ChoosePay() || ChooseGoOnTaking() || ChooseDeliver() || ChooseTakeProducts() ||
+        ChooseHarvest() || ChooseThrow())
         return;
     ChooseWait();
 }
@@ -349,6 +410,13 @@ bool Autopilot::ChoosePay() {
         if (left <= 0 || left > Balance()) continue;
         if (!best || left < LeftToPay(*best)) best = area;
     }
+    // A bigger stack is worth its price once nothing cheaper is left to build.
+    for (const auto& site : _upgradeSites) {
+        if (!site || !site->GetObject().ActiveInHierarchy() || site->IsCleared()) continue;
+        const int left = LeftToPay(*site);
+        if (left <= 0 || left > Balance()) continue;
+        if (!best || left < LeftToPay(*best)) best = site.Get();
+    }
     if (!best) return false;
     SetTask(Job::Pay, best, nullptr, TriggerOn(best->GetObject()));
     return true;
@@ -366,24 +434,29 @@ bool Autopilot::ChooseDeliver() {
     for (const int kind : kinds) {
         Heap* best = nullptr;
         platform::Component* owner = nullptr;
-        // The emptiest heap that takes the kind, the nearest of equally full ones: a machine that
-        // shares an ingredient with a nearer one is fed too.
-        const auto consider = [&](Heap* heap, platform::Component* station) {
+        Want bestWant;
+        // The heap that wants the kind most, the nearest of those that want it alike: a machine
+        // short of it before one that has more of it than of its other inputs.
+        const auto consider = [&](Heap* heap, platform::Component* station, Want want) {
             if (!heap || KindOf(*heap) != kind || !HasRoom(heap) || !heap->Trigger()) return;
-            if (best) {
-                const float a = Fill(*heap), b = Fill(*best);
-                if (a > b || (a == b && FlatDistance(at, heap->GetTransform().Position()) >=
-                                            FlatDistance(at, best->GetTransform().Position())))
-                    return;
-            }
+            if (best &&
+                (bestWant < want || (!(want < bestWant) && FlatDistance(at, heap->GetTransform().Position()) >=
+                                                               FlatDistance(at, best->GetTransform().Position()))))
+                return;
             best = heap;
             owner = station;
+            bestWant = want;
         };
         for (const auto& machine : _machines)
             if (machine && machine->IsActive())
-                for (const auto& inbox : machine->InboxHeapData()) consider(inbox.Get(), machine.Get());
+                for (const auto& inbox : machine->InboxHeapData())
+                    if (inbox) consider(inbox.Get(), machine.Get(), WantOf(*machine, *inbox));
         for (const auto& tray : _trays)
-            if (tray && tray->IsActive()) consider(tray->TrayHeap(), tray.Get());
+            if (tray && tray->IsActive() && tray->TrayHeap()) {
+                Want want;
+                want.fill = Fill(*tray->TrayHeap());
+                consider(tray->TrayHeap(), tray.Get(), want);
+            }
         if (best) {
             SetTask(Job::Deliver, owner, best, best->Trigger(), kind);
             return true;
@@ -397,52 +470,74 @@ bool Autopilot::ChooseTakeProducts() {
     if (!HasRoom(stack)) return false;
     const glm::vec3 at = _hero->GetTransform().Position();
     Machine* best = nullptr;
+    float bestLack = 0.0f;
+    // The product the trays lack most, from the nearest machine of those making it.
     for (const auto& machine : _machines) {
         if (!machine || !machine->IsActive()) continue;
         const Heap* result = machine->ResultHeap();
         if (!result || result->IsRealEmpty() || !result->Trigger()) continue;
         const int kind = KindOf(machine->ResultResource());
-        const bool wanted = std::any_of(_trays.begin(), _trays.end(), [&](const auto& tray) {
-            return tray && tray->IsActive() && KindOf(tray->TrayResource()) == kind && HasRoom(tray->TrayHeap());
-        });
-        if (!wanted) continue;
-        if (!best ||
-            FlatDistance(at, machine->GetTransform().Position()) < FlatDistance(at, best->GetTransform().Position()))
-            best = machine.Get();
+        if (TrayRoom(kind) <= Carried(kind)) continue;
+        const float lack = TrayLack(kind);
+        if (best && (lack < bestLack || (lack == bestLack && FlatDistance(at, machine->GetTransform().Position()) >=
+                                                                 FlatDistance(at, best->GetTransform().Position()))))
+            continue;
+        best = machine.Get();
+        bestLack = lack;
     }
     if (!best) return false;
     SetTask(Job::Take, best, best->ResultHeap(), best->ResultHeap()->Trigger());
     return true;
 }
 
+bool Autopilot::TakeFromField(ResourceField& field) {
+    Heap* out = field.OutputHeap();
+    if (!out || !out->Trigger()) return false;
+    SetTask(Job::Take, &field, out, out->Trigger());
+    return true;
+}
+
+bool Autopilot::ChooseGoOnTaking() {
+    // The rest of a harvest still coming out of the field the hero stands at.
+    if (_task.job != Job::Harvest && _task.job != Job::Take) return false;
+    auto* field = dynamic_cast<ResourceField*>(_task.target.Get());
+    if (!field || !field->IsActive() || !HasRoom(_hero->Stack()) || !field->OutputHeap()) return false;
+    const int kind = KindOf(field->OutputResource());
+    const bool releasing = field->IsYoung() && !field->IsGrowing();
+    if ((field->OutputHeap()->IsGoalEmpty() && !releasing) || Carried(kind) >= InputRoom(kind)) return false;
+    return TakeFromField(*field);
+}
+
 bool Autopilot::ChooseHarvest() {
     const Heap* stack = _hero->Stack();
     if (!HasRoom(stack)) return false;
     const glm::vec3 at = _hero->GetTransform().Position();
+    // The good the machines want most, the nearest field of those giving goods wanted alike.
+    const auto better = [&](ResourceField* field, ResourceField* best) {
+        if (!best) return true;
+        const Want a = WantOfKind(KindOf(field->OutputResource()));
+        const Want b = WantOfKind(KindOf(best->OutputResource()));
+        if (a < b) return true;
+        if (b < a) return false;
+        return FlatDistance(at, field->GetTransform().Position()) < FlatDistance(at, best->GetTransform().Position());
+    };
     // A harvest lying (or landing) in a field's heap first.
-    for (const auto& field : _fields) {
-        if (!field || !field->IsActive()) continue;
-        Heap* out = field->OutputHeap();
-        if (!out || !out->Trigger() || !NeedsKind(KindOf(field->OutputResource()))) continue;
-        const bool releasing = field->IsYoung() && !field->IsGrowing();
-        if (out->IsGoalEmpty() && !releasing) continue;
-        SetTask(Job::Take, field.Get(), out, out->Trigger());
-        return true;
-    }
-    if (!stack->IsGoalEmpty()) return false;
     ResourceField* best = nullptr;
     for (const auto& field : _fields) {
-        if (!field || !field->IsActive() || field->IsYoung() || !TriggerOn(field->GetObject())) continue;
+        if (!field || !field->IsActive()) continue;
+        const Heap* out = field->OutputHeap();
         const int kind = KindOf(field->OutputResource());
-        if (!NeedsKind(kind)) continue;
-        // The good the machines lack most, the nearest field of equally lacked ones.
-        if (best) {
-            const float a = InputFill(kind), b = InputFill(KindOf(best->OutputResource()));
-            if (a > b || (a == b && FlatDistance(at, field->GetTransform().Position()) >=
-                                        FlatDistance(at, best->GetTransform().Position())))
-                continue;
-        }
-        best = field.Get();
+        if (!out || !out->Trigger() || Carried(kind) >= InputRoom(kind)) continue;
+        const bool releasing = field->IsYoung() && !field->IsGrowing();
+        if (out->IsGoalEmpty() && !releasing) continue;
+        if (better(field.Get(), best)) best = field.Get();
+    }
+    if (best) return TakeFromField(*best);
+    if (!stack->IsGoalEmpty()) return false;
+    for (const auto& field : _fields) {
+        if (!field || !field->IsActive() || field->IsYoung() || !TriggerOn(field->GetObject())) continue;
+        if (!NeedsKind(KindOf(field->OutputResource()))) continue;
+        if (better(field.Get(), best)) best = field.Get();
     }
     if (!best) return false;
     SetTask(Job::Harvest, best, nullptr, TriggerOn(best->GetObject()));
@@ -452,7 +547,13 @@ bool Autopilot::ChooseHarvest() {
 bool Autopilot::ChooseThrow() {
     const Heap* stack = _hero->Stack();
     if (!_trash || stack->IsRealEmpty() || !TriggerOn(_trash->GetObject())) return false;
-    // Only goods that no built station of the level takes.
+    // Goods with nowhere to go (they would have been delivered) that keep a harvest a machine
+    // needs from starting: a harvest wants an empty stack.
+    if (RipeFieldNeeded()) {
+        SetTask(Job::Throw, _trash.Get(), nullptr, TriggerOn(_trash->GetObject()));
+        return true;
+    }
+    // Else only goods that no built station of the level takes.
     for (const Resource* item : stack->Resources()) {
         const int kind = static_cast<int>(item->Type());
         for (const auto& machine : _machines)
@@ -536,11 +637,22 @@ void Autopilot::Steer() {
     const float left = FlatDistance(at, goal);
     if (left < kArrive || (_task.arrivedAt >= 0.0 && left < kDrift)) {
         if (_task.arrivedAt < 0.0) _task.arrivedAt = platform::Time::GameTime();
+        _headwayAt = at;
+        _headwayTime = platform::Time::GameTime();
         Axes(0.0f, 0.0f);
         return;
     }
     const double now = platform::Time::GameTime();
-    if (_path.empty() || goal != _pathGoal || now - _pathTime >= kReplanEvery) {
+    if (goal != _pathGoal || FlatDistance(at, _headwayAt) > kHeadway) {
+        _headwayAt = at;
+        _headwayTime = now;
+    }
+    if (now < _dodgeUntil) {
+        Axes(_dodge.x, _dodge.y);
+        return;
+    }
+    const bool heldUp = now - _headwayTime > kHeldUp;
+    if (_path.empty() || goal != _pathGoal || now - _pathTime >= kReplanEvery || heldUp) {
         const platform::NavMeshSurface* surface = Surface();
         if (!surface || !surface->CalculatePath(at, goal, _path) || _path.size() < 2) _path = {at, goal};
         // The stand point itself, even when the mesh ends short of it.
@@ -558,6 +670,16 @@ void Autopilot::Steer() {
         return;
     }
     direction /= length;
+    if (heldUp) {
+        // Across the way, a little back, to one side and then the other.
+        _dodgeSide = -_dodgeSide;
+        _dodge = glm::normalize(glm::vec2(-direction.y, direction.x) * _dodgeSide - direction * 0.3f);
+        _dodgeUntil = now + kDodgeTime;
+        _headwayTime = now;
+        _pathTime = -1.0;  // plan again after it
+        Axes(_dodge.x, _dodge.y);
+        return;
+    }
     const float push = _corner + 1 == _path.size() ? std::clamp(left / kSlowDown, kLowestPush, 1.0f) : 1.0f;
     Axes(direction.x * push, direction.y * push);
 }

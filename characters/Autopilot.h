@@ -4,17 +4,21 @@
 // TouchInput does. The hero's own trigger work does the rest: harvesting, carrying, stocking,
 // collecting and paying.
 //
-//   choose   a waiting sale; the cheapest open site the balance covers; goods carried to a machine
-//            or tray with room; a harvest a machine needs (its goods first, then a ripe field);
-//            products for a tray with room; goods nothing takes to the bin; else wait at a cash box
+//   choose   a waiting sale; the cheapest open site (or stack upgrade) the balance covers; the rest
+//            of a harvest still coming out of its field; goods carried to a machine or tray with
+//            room; products for the emptiest tray; a harvest a machine needs (its goods first, then
+//            a ripe field); goods nothing takes, or that keep a needed harvest waiting, to the bin;
+//            else wait at a cash box. A machine is fed the input it is shortest of, the one whose
+//            product the trays lack most first, and no more is taken than has room.
 //   walk     along the corners of a path on the level's navigation surface (straight at the point
-//            without one), slowing near it
+//            without one), slowing near it; held up (a buyer standing in the way), it sidesteps,
+//            left and right in turn, and plans again
 //   stay     until the job is done: the sale paid out, the site paid, the goods given or taken
 //
 // While it steers, TouchInput has no target. It writes "Autopilot: " lines to the log: the start,
-// each build, a summary every minute of play, and at the end each machine's and tray's idle share
-// and "done" (Finish(), when the run's frames are used up) or "complete" (every object built; the
-// world is asked to quit).
+// each build, each change of the balance, a summary every minute of play, and at the end each machine's and tray's idle
+// share and "done" (Finish(), when the run's frames are used up) or "complete" (every object built; the world is asked
+// to quit).
 
 #include "characters/IControllable.h"
 #include "platform/content/ComponentRegistry.h"
@@ -36,6 +40,7 @@ class Machine;
 class ResourceField;
 class ResourceTray;
 class Trash;
+class UpgradeArea;
 class UpgradeableObject;
 
 namespace platform {
@@ -101,11 +106,32 @@ private:
     bool ChooseThrow();
     void ChooseWait();
     void SetTask(Job job, platform::Component* target, Heap* heap, const platform::Collider* zone, int kind = -1);
+    bool ChooseGoOnTaking();
+    bool TakeFromField(ResourceField& field);
     bool NeedsKind(int kind) const;
-    /// How full the emptiest machine input of `kind` with room is (0 empty, 1 none with room).
-    float InputFill(int kind) const;
+    /// How much a built machine wants more of `kind` (a good it takes): smaller is more. A machine
+    /// short of it first, then the one whose product the trays lack most, then the emptiest input.
+    struct Want {
+        int shortOf = 1;  // 0: the good is what the machine has least of
+        float lack = 0;   // minus the share of tray room left for its product
+        float fill = 1;   // how full the input is
+        bool operator<(const Want& o) const {
+            if (shortOf != o.shortOf) return shortOf < o.shortOf;
+            if (lack != o.lack) return lack < o.lack;
+            return fill < o.fill;
+        }
+    };
+    Want WantOf(const Machine& machine, const Heap& inbox) const;
+    /// The strongest want of `kind` over the built machines with room for it (none: fill 2).
+    Want WantOfKind(int kind) const;
+    /// Room left in the built machines' inputs of `kind`.
+    int InputRoom(int kind) const;
     /// Room left on the built trays of `kind`.
     int TrayRoom(int kind) const;
+    /// The share of the built trays of `kind` that is empty (0 without a tray).
+    float TrayLack(int kind) const;
+    /// Items of `kind` on the stack, those flying onto it counted as `kind` too.
+    int Carried(int kind) const;
     bool SaleWaiting() const;
     bool RipeFieldNeeded() const;
     int StackCount(int kind) const;
@@ -134,6 +160,7 @@ private:
     std::vector<platform::Ref<ResourceTray>> _trays;
     std::vector<Watched> _watched;  // machines and trays, in hierarchy order
     std::vector<platform::Ref<CashBox>> _cashBoxes;
+    std::vector<platform::Ref<UpgradeArea>> _upgradeSites;
     std::vector<bool> _wasWaiting;
     platform::Ref<Trash> _trash;
 
@@ -142,4 +169,10 @@ private:
     std::size_t _corner = 0;
     double _pathTime = -1.0;
     glm::vec3 _pathGoal{0.0f};
+    // Getting unstuck: where the hero last made headway and when, and a sidestep under way.
+    glm::vec3 _headwayAt{0.0f};
+    double _headwayTime = 0.0;
+    double _dodgeUntil = -1.0;
+    glm::vec2 _dodge{0.0f};
+    float _dodgeSide = 1.0f;
 };

@@ -1,5 +1,7 @@
 #include "economy/MoneyHandler.h"
 
+#include "platform/device/Prefs.h"
+
 platform::Event<int> MoneyHandler::OnValueAdded;
 platform::Event<int> MoneyHandler::OnValueSubtracted;
 platform::Event<int> MoneyHandler::OnValueChanged;
@@ -32,6 +34,9 @@ void MoneyHandler::SubtractMoney(int subtractValue) {
     OnValueChanged.Raise(money.Value());
 }
 
-void MoneyHandler::SaveMoneyData() { MoneyData().Save(); }
+void MoneyHandler::SaveMoneyData() {
+    MoneyData().Save();
+    platform::Prefs::Current().Save();
+}
 
 void MoneyHandler::ResetState() { moneyData.reset(); }

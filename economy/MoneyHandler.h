@@ -1,7 +1,8 @@
 #pragma once
 // The player's money: one balance per process, kept as a saved integer under "MoneyDataKey".
 // AddMoney and SubtractMoney change it in memory and announce it; only SaveMoneyData writes it
-// to the preference store (without flushing).
+// to the preference store, and flushes the store: it is called after each sale and each build, whose
+// progress a crash must not take.
 
 #include "flow/base/DataValueSavable.h"
 #include "platform/core/Event.h"
@@ -27,7 +28,8 @@ public:
     /// Balance -= `subtractValue`, with no floor (callers stop at 0); then
     /// OnValueSubtracted(subtractValue), then OnValueChanged(balance).
     static void SubtractMoney(int subtractValue);
-    /// Writes the balance to the preference store (no flush).
+    /// Writes the balance to the preference store and flushes the store (with what else is pending,
+    /// such as the level of an object just built).
     static void SaveMoneyData();
 
     /// For tests: drops the balance held in memory, so the next use loads it from the current

@@ -4,6 +4,9 @@
 
 namespace platform {
 
+CANDY_ENUM_NAMES(FillMethod, {"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical},
+                 {"Radial360", FillMethod::Radial360})
+
 CANDY_COMPONENT(Image)
 
 void Image::SetFillAmount(float amount) { _fillAmount = std::clamp(amount, 0.0f, 1.0f); }

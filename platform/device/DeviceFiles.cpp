@@ -12,6 +12,11 @@
 #include <fstream>
 #include <sstream>
 
+// The install's layout (CMakeLists.txt): bin/ and share/candy-factory/ side by side.
+#ifndef CANDY_ASSETS_FROM_EXECUTABLE
+#define CANDY_ASSETS_FROM_EXECUTABLE "../share/candy-factory"
+#endif
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -61,6 +66,13 @@ void SetDataDir(fs::path dir) { DataDirStore() = std::move(dir); }
 fs::path AssetsDir() { return AssetsDirStore().empty() ? fs::path(CANDY_DEFAULT_ASSETS_DIR) : AssetsDirStore(); }
 
 void SetAssetsDir(fs::path dir) { AssetsDirStore() = std::move(dir); }
+
+fs::path InstalledAssetsDir(const fs::path& executable) {
+    if (executable.empty()) return {};
+    const fs::path dir = (executable.parent_path() / CANDY_ASSETS_FROM_EXECUTABLE).lexically_normal();
+    std::error_code ec;
+    return fs::is_regular_file(dir / "build.json", ec) ? dir : fs::path();
+}
 
 std::optional<std::string> LoadTextResource(std::string_view name) {
     const fs::path relative(name);

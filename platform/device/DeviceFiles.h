@@ -22,6 +22,10 @@ void SetDataDir(std::filesystem::path dir);
 /// SetAssetsDir() names another (an empty path goes back to it).
 std::filesystem::path AssetsDir();
 void SetAssetsDir(std::filesystem::path dir);
+/// The assets an installed `executable` ships with: `<its folder>/../share/candy-factory` (where
+/// `cmake --install` puts them) when that folder holds a build list, else empty, so that an
+/// executable in a build folder keeps the build's assets folder.
+std::filesystem::path InstalledAssetsDir(const std::filesystem::path& executable);
 
 /// The text of `<assets>/Resources/<name>.json`. Absent when there is no such file; a name that
 /// is empty, absolute or climbs out with ".." is refused with a warning; a file that exists but

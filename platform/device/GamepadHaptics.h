@@ -1,40 +1,43 @@
 #pragma once
-// Haptics on a desktop: the preset patterns as rumble of the first connected game controller.
-// Without a controller (or without SDL's controller support) it plays nothing.
+// Haptics on a desktop: the preset patterns as rumble of a game controller's motors.
+//
+// The motors come from whoever holds the controller (the desktop window, platform/gl/GameWindow);
+// without a controller, or with one that has no motors, nothing plays.
 
 #include "platform/device/Haptics.h"
 
 #include <cstdint>
 
-struct _SDL_GameController;
-
 namespace platform {
 
-/// Motor strengths (0..65535) and length of one preset's rumble.
+/// Motor strengths (0..65535) and length of one rumble.
 struct Rumble {
     std::uint16_t low;
     std::uint16_t high;
     std::uint32_t milliseconds;
+    friend bool operator==(const Rumble&, const Rumble&) = default;
+};
+
+/// A controller's pair of rumble motors.
+class RumbleMotors {
+public:
+    virtual ~RumbleMotors() = default;
+    /// Starts `rumble` at once, replacing one still running. False when there is nothing to
+    /// rumble (no controller, or one without motors).
+    virtual bool StartRumble(const Rumble& rumble) = 0;
 };
 
 class GamepadHaptics final : public Haptics {
 public:
-    GamepadHaptics() = default;
-    ~GamepadHaptics() override;
-    GamepadHaptics(const GamepadHaptics&) = delete;
-    GamepadHaptics& operator=(const GamepadHaptics&) = delete;
+    /// Plays on `motors`, which must outlive this.
+    explicit GamepadHaptics(RumbleMotors& motors) : _motors(motors) {}
 
     void Play(HapticPreset preset) override;
     /// The rumble each preset plays: a light tap, a lighter tick, a long heavy buzz.
     static Rumble RumbleFor(HapticPreset preset);
-    bool HasController() const { return _controller != nullptr; }
 
 private:
-    bool OpenController();
-
-    bool _started = false;  // SDL's controller subsystem is up
-    bool _failed = false;   // and could not be started: stop trying
-    _SDL_GameController* _controller = nullptr;
+    RumbleMotors& _motors;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/canvas/Image.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Text.h"
+#include "platform/content/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -14,56 +15,102 @@
 
 #include <SDL2/SDL_ttf.h>
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace platform {
 
 namespace {
 
-// Installed by Debian's fonts-dejavu-core (scripts/deps).
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kFontFile = "fonts/DejaVuSans-Bold.ttf";
+constexpr const char* kSpriteFolder = "sprites";
+// How far world-space canvases are pulled toward the eye before the depth test, in metres.
+constexpr float kWorldPull = 0.8f;
 
 constexpr const char* kQuadVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
-uniform vec2 uScreen;
+layout(location = 2) in float aPage;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uMatrix;
+uniform vec3 uEye;
+uniform float uPull;
 out vec2 vUv;
+out float vPage;
+out vec4 vColor;
 void main() {
+    vec3 p = aPosition;
+    if (uPull > 0.0) p += normalize(uEye - p) * uPull;
     vUv = aUv;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vPage = aPage;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(p, 1.0);
 }
 )";
 
+// Sprites carry their alpha multiplied in; a text's atlas holds coverage alone.
 constexpr const char* kQuadFragment = R"(#version 330 core
 in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
+in float vPage;
+in vec4 vColor;
+uniform sampler2D uSprites;
+uniform sampler2D uTexts;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * uColor; }
+void main() {
+    vec4 sprite = texture(uSprites, vUv);
+    float text = texture(uTexts, vUv).r;
+    fragColor = (vPage < 0.5 ? sprite : vec4(text)) * vColor;
+}
 )";
+
+glm::vec4 Premultiplied(glm::vec4 c) { return {glm::vec3(c) * c.a, c.a}; }
+
+glm::vec3 Apply(const glm::mat4& m, glm::vec3 p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+
+std::uint32_t MakeTexture(GLenum format, int width, int height, const void* pixels) {
+    std::uint32_t texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RED ? GL_R8 : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,
+                 pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
 
 }  // namespace
 
-CanvasPainter::CanvasPainter() : _program(std::make_unique<ShaderProgram>("canvas", kQuadVertex, kQuadFragment)) {
+CanvasPainter::CanvasPainter(std::filesystem::path assets)
+    : _fontFile((assets.empty() ? Assets::Root() : assets) / kFontFile),
+      _sprites(SpriteSheet::Load((assets.empty() ? Assets::Root() : assets) / kSpriteFolder)),
+      _program(std::make_unique<ShaderProgram>("canvas", kQuadVertex, kQuadFragment)) {
     const IgnoreLibraryLeaks driver;
     glGenVertexArrays(1, &_vao);
     glBindVertexArray(_vao);
     glGenBuffers(1, &_buffer);
     glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-    glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_STREAM_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, page)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, color)));
     glBindVertexArray(0);
-    glGenTextures(1, &_white);
-    glBindTexture(GL_TEXTURE_2D, _white);
-    const std::uint32_t white = 0xffffffffu;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    _spriteTexture = MakeTexture(GL_RGBA, _sprites.Width(), _sprites.Height(), _sprites.Pixels().data());
+    const std::vector<std::uint8_t> blank(static_cast<std::size_t>(kTextAtlasWidth) * kTextAtlasHeight, 0);
+    _textTexture = MakeTexture(GL_RED, kTextAtlasWidth, kTextAtlasHeight, blank.data());
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Warningf("texts are not drawn: SDL_ttf does not start: {}", TTF_GetError());
         _fontMissing = true;
@@ -72,9 +119,9 @@ CanvasPainter::CanvasPainter() : _program(std::make_unique<ShaderProgram>("canva
 
 CanvasPainter::~CanvasPainter() {
     const IgnoreLibraryLeaks driver;
-    for (auto& [key, label] : _labels) glDeleteTextures(1, &label.texture);
     for (auto& [size, font] : _fonts) TTF_CloseFont(font);
-    glDeleteTextures(1, &_white);
+    glDeleteTextures(1, &_spriteTexture);
+    glDeleteTextures(1, &_textTexture);
     glDeleteBuffers(1, &_buffer);
     glDeleteVertexArrays(1, &_vao);
     if (!_fontMissing) TTF_Quit();
@@ -83,9 +130,9 @@ CanvasPainter::~CanvasPainter() {
 TTF_Font* CanvasPainter::Font(int pixels) {
     if (_fontMissing) return nullptr;
     if (auto found = _fonts.find(pixels); found != _fonts.end()) return found->second;
-    TTF_Font* font = TTF_OpenFont(kFontFile, pixels);
+    TTF_Font* font = TTF_OpenFont(_fontFile.string().c_str(), pixels);
     if (!font) {
-        Log::Warningf("texts are not drawn: cannot open the font {}: {}", kFontFile, TTF_GetError());
+        Log::Warningf("texts are not drawn: cannot open the font {}: {}", _fontFile.string(), TTF_GetError());
         _fontMissing = true;
         return nullptr;
     }
@@ -100,7 +147,7 @@ const CanvasPainter::Label* CanvasPainter::LabelFor(const std::string& text, int
         return &found->second;
     }
     TTF_Font* font = Font(pixels);
-    if (!font) return nullptr;
+    if (!font || _textAtlasFull) return nullptr;
     // Lines longer than the rectangle break between words, centred.
     SDL_Surface* rendered =
         TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
@@ -112,131 +159,193 @@ const CanvasPainter::Label* CanvasPainter::LabelFor(const std::string& text, int
     label.width = rgba->w;
     label.height = rgba->h;
     label.lastUsed = _frame;
-    glGenTextures(1, &label.texture);
-    glBindTexture(GL_TEXTURE_2D, label.texture);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    int x = 0, y = 0;
+    if (!_textPacker.Place(label.width, label.height, x, y)) {
+        // No room: the atlas starts over next frame; a label larger than it is never drawn.
+        if (label.width < kTextAtlasWidth / 2 && label.height < kTextAtlasHeight / 2) _textAtlasFull = true;
+        SDL_FreeSurface(rgba);
+        return nullptr;
+    }
+    _alpha.resize(static_cast<std::size_t>(label.width) * static_cast<std::size_t>(label.height));
+    const auto* bytes = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int row = 0; row < label.height; ++row)
+        for (int col = 0; col < label.width; ++col)
+            _alpha[static_cast<std::size_t>(row) * label.width + col] = bytes[row * rgba->pitch + col * 4 + 3];
     SDL_FreeSurface(rgba);
+    glBindTexture(GL_TEXTURE_2D, _textTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, label.width, label.height, GL_RED, GL_UNSIGNED_BYTE, _alpha.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const glm::vec2 atlas{static_cast<float>(kTextAtlasWidth), static_cast<float>(kTextAtlasHeight)};
+    label.uvTopLeft = (glm::vec2(x, y) + 0.5f) / atlas;
+    label.uvBottomRight = (glm::vec2(x + label.width, y + label.height) - 0.5f) / atlas;
     return &_labels.emplace(key, label).first->second;
 }
 
-bool CanvasPainter::ScreenCorners(const glm::vec3 (&world)[4], bool worldSpace, const Camera* camera,
-                                  Corners& out) const {
-    for (int i = 0; i < 4; ++i) {
-        if (!worldSpace) {
-            out.p[i] = glm::vec2(world[i]);
-            continue;
-        }
-        if (!camera) return false;
-        const glm::vec3 s = camera->WorldToScreenPoint(world[i]);
-        if (s.z <= 0.0f) return false;
-        out.p[i] = glm::vec2(s);
-    }
-    return true;
-}
-
-void CanvasPainter::Quad(const Corners& c, glm::vec4 color, std::uint32_t texture) {
-    if (color.a <= 0.0f) return;
-    // Texture rows run top first: v = 0 at the top corners.
-    const float v[16] = {c.p[0].x, c.p[0].y, 0, 1, c.p[1].x, c.p[1].y, 0, 0,
-                         c.p[3].x, c.p[3].y, 1, 1, c.p[2].x, c.p[2].y, 1, 0};
-    glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(v), v);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform4f(_program->Uniform("uColor"), color.r, color.g, color.b, color.a);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-}
-
-void CanvasPainter::PaintTree(const Transform& node, const Camera* camera, float scale) {
+void CanvasPainter::PaintTree(const Transform& node, bool worldSpace, const glm::mat4& place, const Camera* camera,
+                              std::vector<Vertex>& out) {
     const SceneObject& object = node.Object();
     if (!object.ActiveInHierarchy()) return;
     if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->Enabled()) return;
-    const bool worldSpace = [&] {
-        const RectTransform* rect = object.GetComponent<RectTransform>();
-        const Canvas* root = rect ? rect->RootCanvas() : nullptr;
-        return root && root->RenderMode() == CanvasRenderMode::WorldSpace;
-    }();
+    const auto corners = [&](const RectTransform& rect, glm::vec3(&c)[4]) {
+        rect.GetWorldCorners(c);
+        if (worldSpace)
+            for (auto& p : c) p = Apply(place, p);
+        else
+            for (auto& p : c) p.z = 0.0f;
+    };
+    const auto emit = [&](glm::vec3 bl, glm::vec3 tl, glm::vec3 tr, glm::vec3 br, glm::vec2 uvTopLeft,
+                          glm::vec2 uvBottomRight, float page, glm::vec4 color) {
+        const Vertex a{bl, {uvTopLeft.x, uvBottomRight.y}, page, color}, b{tl, uvTopLeft, page, color},
+            c{tr, {uvBottomRight.x, uvTopLeft.y}, page, color}, d{br, uvBottomRight, page, color};
+        out.insert(out.end(), {a, b, c, a, c, d});
+    };
     if (const Image* image = object.GetComponent<Image>(); image && image->IsActiveAndEnabled() && image->IsDrawn()) {
-        if (const RectTransform* rect = image->GetRectTransform()) {
-            glm::vec3 world[4];
-            rect->GetWorldCorners(world);
-            const float fill = std::clamp(image->FillAmount(), 0.0f, 1.0f);
-            world[2] = world[1] + (world[2] - world[1]) * fill;
-            world[3] = world[0] + (world[3] - world[0]) * fill;
-            Corners c;
-            if (fill > 0.0f && ScreenCorners(world, worldSpace, camera, c)) Quad(c, image->DrawnColor(), _white);
+        const glm::vec4 color = Premultiplied(image->DrawnColor());
+        const RectTransform* rect = image->GetRectTransform();
+        if (rect && color.a > 0.0f) {
+            glm::vec3 c[4];
+            corners(*rect, c);
+            const SpriteFrame* frame = image->Sprite().empty() ? nullptr : _sprites.Find(image->Sprite());
+            _shape.clear();
+            BuildImageTriangles(rect->Size(), frame ? *frame : _sprites.White(), image->GetFillMethod(),
+                                image->FillAmount(), _shape);
+            const glm::vec3 across = c[3] - c[0], up = c[1] - c[0];
+            for (const ImageVertex& v : _shape)
+                out.push_back({c[0] + across * v.at.x + up * v.at.y, v.uv, 0.0f, color});
         }
     }
     if (const Text* text = object.GetComponent<Text>();
         text && text->IsActiveAndEnabled() && text->IsDrawn() && !text->GetText().empty()) {
-        if (const RectTransform* rect = text->GetRectTransform()) {
-            glm::vec3 world[4];
-            rect->GetWorldCorners(world);
-            Corners box;
-            if (ScreenCorners(world, worldSpace, camera, box)) {
-                // Pixels per canvas unit along the rectangle's height, as drawn now.
-                const float unitHeight = rect->Size().y > 0 ? glm::length(box.p[1] - box.p[0]) / rect->Size().y : scale;
+        const glm::vec4 color = Premultiplied(text->DrawnColor());
+        const RectTransform* rect = text->GetRectTransform();
+        if (rect && color.a > 0.0f && rect->Size().x > 0.0f && rect->Size().y > 0.0f) {
+            glm::vec3 c[4];
+            corners(*rect, c);
+            // The rectangle as it lands on the screen, in pixels.
+            glm::vec2 box[4];
+            bool seen = true;
+            for (int i = 0; i < 4; ++i) {
+                if (!worldSpace) {
+                    box[i] = glm::vec2(c[i]);
+                    continue;
+                }
+                const glm::vec3 s = camera ? camera->WorldToScreenPoint(c[i]) : glm::vec3(0.0f);
+                seen = seen && s.z > 0.0f;
+                box[i] = glm::vec2(s);
+            }
+            const float unitPixels = glm::length(box[1] - box[0]) / rect->Size().y;
+            if (seen && unitPixels > 0.0f) {
                 const int pixels =
-                    std::clamp(static_cast<int>(static_cast<float>(text->FontSize()) * unitHeight + 0.5f), 4, 256);
-                const int wrap = std::max(1, static_cast<int>(glm::length(box.p[3] - box.p[0])));
+                    std::clamp(static_cast<int>(static_cast<float>(text->FontSize()) * unitPixels + 0.5f), 4, 256);
+                const int wrap = std::max(1, static_cast<int>(glm::length(box[3] - box[0])));
                 if (const Label* label = LabelFor(text->GetText(), pixels, wrap)) {
-                    const glm::vec2 centre = (box.p[0] + box.p[2]) * 0.5f;
-                    const glm::vec2 half{static_cast<float>(label->width) * 0.5f,
-                                         static_cast<float>(label->height) * 0.5f};
-                    const glm::vec2 at = glm::floor(centre - half + 0.5f);
-                    Corners c{{at, {at.x, at.y + 2 * half.y}, at + 2.0f * half, {at.x + 2 * half.x, at.y}}};
-                    Quad(c, text->DrawnColor(), label->texture);
+                    const glm::vec2 half = glm::vec2(label->width, label->height) * 0.5f;
+                    if (worldSpace) {
+                        const glm::vec3 centre = (c[0] + c[2]) * 0.5f;
+                        const glm::vec3 right = (c[3] - c[0]) / rect->Size().x * (half.x / unitPixels);
+                        const glm::vec3 up = (c[1] - c[0]) / rect->Size().y * (half.y / unitPixels);
+                        emit(centre - right - up, centre - right + up, centre + right + up, centre + right - up,
+                             label->uvTopLeft, label->uvBottomRight, 1.0f, color);
+                    } else {
+                        // Whole pixels on the screen keep small type sharp.
+                        const glm::vec2 at = glm::floor((box[0] + box[2]) * 0.5f - half + 0.5f);
+                        const glm::vec2 size = 2.0f * half;
+                        emit({at, 0}, {at.x, at.y + size.y, 0}, {at + size, 0}, {at.x + size.x, at.y, 0},
+                             label->uvTopLeft, label->uvBottomRight, 1.0f, color);
+                    }
                 }
             }
         }
     }
-    for (const Transform* child : node.Children()) PaintTree(*child, camera, scale);
+    for (const Transform* child : node.Children()) PaintTree(*child, worldSpace, place, camera, out);
+}
+
+void CanvasPainter::Submit(const std::vector<Vertex>& vertices, const glm::mat4& matrix, glm::vec3 eye, float pull) {
+    if (vertices.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+    // A fresh store for every pass, so the driver never waits for an earlier draw to let go of it.
+    _bufferCapacity = std::max(vertices.size(), _bufferCapacity);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_bufferCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data());
+    glUniformMatrix4fv(_program->Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
+    glUniform3f(_program->Uniform("uEye"), eye.x, eye.y, eye.z);
+    glUniform1f(_program->Uniform("uPull"), pull);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    ++_drawCalls;
 }
 
 void CanvasPainter::Paint(const World& world, int width, int height) {
     const IgnoreLibraryLeaks libraries;
     ++_frame;
-    _width = width;
-    _height = height;
-    std::vector<Canvas*> roots;
-    for (Canvas* canvas : world.FindObjectsOfType<Canvas>())
-        if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) roots.push_back(canvas);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        const bool aWorld = a->RenderMode() == CanvasRenderMode::WorldSpace;
-        const bool bWorld = b->RenderMode() == CanvasRenderMode::WorldSpace;
-        if (aWorld != bWorld) return aWorld;
-        return a->SortingOrder() < b->SortingOrder();
-    });
+    _drawCalls = 0;
+    if (_textAtlasFull) {
+        _labels.clear();
+        _textPacker.Clear();
+        _textAtlasFull = false;
+    }
+    const Camera* camera = Camera::Main();
+    const glm::vec3 eye = camera ? camera->GetTransform().Position() : glm::vec3(0.0f);
+    const glm::vec3 look = camera ? camera->GetTransform().Forward() : glm::vec3(0, 0, 1);
+    struct Root {
+        const Canvas* canvas;
+        float depth;
+        glm::mat4 place;
+    };
+    std::vector<Root> worldRoots, screenRoots;
+    for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) {
+        if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+        if (canvas->RenderMode() != CanvasRenderMode::WorldSpace) {
+            screenRoots.push_back({canvas, 0.0f, glm::mat4(1.0f)});
+            continue;
+        }
+        if (!camera) continue;
+        // Turned to face the camera about its own place, keeping its size.
+        const glm::mat4 local = canvas->GetTransform().LocalToWorld();
+        const glm::vec3 at{local[3]};
+        const glm::vec3 size{glm::length(glm::vec3(local[0])), glm::length(glm::vec3(local[1])),
+                             glm::length(glm::vec3(local[2]))};
+        const glm::mat4 facing =
+            glm::scale(glm::translate(glm::mat4(1.0f), at) * glm::mat4_cast(camera->GetTransform().Rotation()), size);
+        worldRoots.push_back({canvas, glm::dot(at - eye, look), facing * glm::inverse(local)});
+    }
+    std::stable_sort(worldRoots.begin(), worldRoots.end(),
+                     [](const Root& a, const Root& b) { return a.depth > b.depth; });
+    std::stable_sort(screenRoots.begin(), screenRoots.end(),
+                     [](const Root& a, const Root& b) { return a.canvas->SortingOrder() < b.canvas->SortingOrder(); });
+    _worldVertices.clear();
+    _screenVertices.clear();
+    for (const Root& r : worldRoots) PaintTree(r.canvas->GetTransform(), true, r.place, camera, _worldVertices);
+    for (const Root& r : screenRoots) PaintTree(r.canvas->GetTransform(), false, r.place, camera, _screenVertices);
+
     glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _program->Use();
-    glUniform2f(_program->Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(_program->Uniform("uTexture"), 0);
+    glUniform1i(_program->Uniform("uSprites"), 0);
+    glUniform1i(_program->Uniform("uTexts"), 1);
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _spriteTexture);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _textTexture);
     glBindVertexArray(_vao);
-    const Camera* camera = Camera::Main();
-    for (const Canvas* canvas : roots) PaintTree(canvas->GetTransform(), camera, canvas->ScaleFactor());
+    if (camera && !_worldVertices.empty()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        Submit(_worldVertices, camera->ProjectionMatrix() * camera->WorldToCameraMatrix(), eye, kWorldPull);
+    }
+    glDisable(GL_DEPTH_TEST);
+    Submit(_screenVertices, glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f),
+           eye, 0.0f);
     glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    // Labels not shown for a while go, so changing numbers do not pile up textures.
-    for (auto it = _labels.begin(); it != _labels.end();) {
-        if (_frame - it->second.lastUsed > 120) {
-            glDeleteTextures(1, &it->second.texture);
-            it = _labels.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // Labels not shown for a while are forgotten (their room comes back when the atlas starts over).
+    for (auto it = _labels.begin(); it != _labels.end();)
+        it = _frame - it->second.lastUsed > 120 ? _labels.erase(it) : std::next(it);
 }
 
 }  // namespace platform

@@ -159,11 +159,25 @@ int GameWindow::RefreshRate() const {
     return mode.refresh_rate;
 }
 
+bool GameWindow::Fullscreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
 void GameWindow::ToggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (SDL_SetWindowFullscreen(_window, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::Warningf("cannot switch fullscreen: {}", SDL_GetError());
     UpdateSize();
+}
+
+void GameWindow::Resize(int width, int height) { SDL_SetWindowSize(_window, width, height); }
+
+void GameWindow::OpenController() {
+    if (_controller) return;
+    for (int i = 0; i < SDL_NumJoysticks() && !_controller; ++i)
+        if (SDL_IsGameController(i)) _controller = SDL_GameControllerOpen(i);
+}
+
+bool GameWindow::StartRumble(const Rumble& rumble) {
+    if (!_controller || !SDL_GameControllerHasRumble(_controller)) return false;
+    return SDL_GameControllerRumble(_controller, rumble.low, rumble.high, rumble.milliseconds) == 0;
 }
 
 void GameWindow::Swap() {
@@ -264,6 +278,7 @@ void GameWindow::Handle(const SDL_Event& e, Events& out) {
                 SDL_GameControllerClose(_controller);
                 _controller = nullptr;
                 Input::SetStickAxes({0.0f, 0.0f});
+                OpenController();  // another pad still plugged in takes over
             }
             break;
         case SDL_CONTROLLERAXISMOTION:

@@ -5,11 +5,15 @@
 //   - mouse (first button, pointer -1) and touch fingers, as Input pointer events in pixels with
 //     the origin at the bottom-left
 //   - keys, by the window-independent names Input knows; F11 and Alt+Enter toggle fullscreen
-//   - the first game controller's left stick, as Input's stick axes
-//   - the drawable size, as platform::Screen, on opening and on every resize
+//   - the first game controller's left stick, as Input's stick axes, and its rumble motors
+//     (RumbleMotors: GamepadHaptics plays the game's haptics on them)
+//   - the drawable size, as platform::Screen, on opening, on every resize and on a fullscreen
+//     switch, so screen canvases lay out again for the new size
 //   - focus lost and gained, close requests
 //
 // One window per process; SDL is started by Open and shut down by the destructor.
+
+#include "platform/device/GamepadHaptics.h"
 
 #include <SDL2/SDL.h>
 #include <glm/glm.hpp>
@@ -20,7 +24,7 @@
 
 namespace platform {
 
-class GameWindow {
+class GameWindow final : public RumbleMotors {
 public:
     enum class Kind {
         Desktop,    ///< a visible window on the display; fails when there is no display
@@ -36,7 +40,7 @@ public:
     /// nullptr with `failure` filled in when that cannot be done.
     static std::unique_ptr<GameWindow> Open(Kind kind, const std::string& title, int width, int height,
                                             Failure& failure);
-    ~GameWindow();
+    ~GameWindow() override;
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
@@ -53,6 +57,13 @@ public:
 
     void Swap();
     void ToggleFullscreen();
+    bool Fullscreen() const;
+    /// Resizes the window (screen coordinates); the new size reaches Screen with the next Poll,
+    /// as a resize by the user does.
+    void Resize(int width, int height);
+    /// On the controller in use, when it has rumble motors.
+    bool StartRumble(const Rumble& rumble) override;
+    bool HasController() const { return _controller != nullptr; }
     bool Focused() const { return _focused; }
     /// Whether buffer swaps wait for the display's refresh.
     bool VSync() const { return _vsync; }
@@ -64,6 +75,8 @@ public:
 private:
     GameWindow() = default;
     void UpdateSize();
+    /// Takes the first attached game controller when none is in use.
+    void OpenController();
     void Handle(const SDL_Event& e, Events& out);
     /// A point in window coordinates (origin top-left) as screen pixels (origin bottom-left).
     glm::vec2 ToPixels(float x, float y) const;

@@ -157,26 +157,37 @@ const GlRenderer::Buffers& GlRenderer::BuffersOf(const Mesh& mesh) {
     return _meshes.emplace(&mesh, b).first->second;
 }
 
-void GlRenderer::Draw(const Buffers& buffers, const Instance* instances, std::size_t count) {
+void GlRenderer::Upload() {
+    if (_frameInstances.empty()) return;
+    const IgnoreLibraryLeaks driver;
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    // A fresh store every frame: the driver never waits for last frame's draws to let go of it.
+    _instanceCapacity = std::max(_frameInstances.size(), _instanceCapacity);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity * sizeof(Instance)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_frameInstances.size() * sizeof(Instance)),
+                    _frameInstances.data());
+}
+
+void GlRenderer::Draw(const Buffers& buffers, std::size_t first, std::size_t count) {
     if (count == 0 || buffers.indexCount == 0) return;
     const IgnoreLibraryLeaks driver;
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    if (count > _instanceCapacity) {
-        _instanceCapacity = std::max(count, _instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity * sizeof(Instance)), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances);
     glBindVertexArray(buffers.vao);
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     for (GLuint a = 0; a < 8; ++a)
-        glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(static_cast<std::size_t>(a) * sizeof(glm::vec4)));
+        glVertexAttribPointer(
+            4 + a, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(first * sizeof(Instance) + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
     glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ++_drawCalls;
+    _triangles += static_cast<long>(buffers.indexCount / 3) * static_cast<long>(count);
     glBindVertexArray(0);
 }
 
 void GlRenderer::Render(const World& world, int width, int height) {
+    _drawCalls = 0;
+    _triangles = 0;
     glViewport(0, 0, width, height);
     glClearColor(kBackground.r, kBackground.g, kBackground.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -217,6 +228,24 @@ void GlRenderer::Render(const World& world, int width, int height) {
         }
     }
 
+    // Every instance of the frame in one buffer: the opaque ones by mesh in name order (so the same
+    // scene makes the same calls), the shadows, the translucent ones back to front.
+    std::vector<const Mesh*>& order = _order;
+    order.clear();
+    for (auto& [mesh, list] : _opaque)
+        if (!list.empty()) order.push_back(mesh);
+    std::sort(order.begin(), order.end(), [](const Mesh* a, const Mesh* b) { return a->Name() < b->Name(); });
+    std::stable_sort(_translucent.begin(), _translucent.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    _frameInstances.clear();
+    for (const Mesh* mesh : order)
+        _frameInstances.insert(_frameInstances.end(), _opaque[mesh].begin(), _opaque[mesh].end());
+    const std::size_t shadowsAt = _frameInstances.size();
+    _frameInstances.insert(_frameInstances.end(), _shadows.begin(), _shadows.end());
+    const std::size_t translucentAt = _frameInstances.size();
+    for (const auto& [depth, item] : _translucent) _frameInstances.push_back(item.second);
+    Upload();
+
     const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -233,12 +262,11 @@ void GlRenderer::Render(const World& world, int width, int height) {
     SetVec3(_lit->Uniform("uEye"), eye);
     SetVec3(_lit->Uniform("uFog"), kBackground);
     glUniform2f(_lit->Uniform("uFogRange"), camera->FarClipPlane() * 0.04f, camera->FarClipPlane() * 0.1f);
-    // Meshes in name order, so the same scene makes the same calls.
-    std::vector<const Mesh*> order;
-    for (auto& [mesh, list] : _opaque)
-        if (!list.empty()) order.push_back(mesh);
-    std::sort(order.begin(), order.end(), [](const Mesh* a, const Mesh* b) { return a->Name() < b->Name(); });
-    for (const Mesh* mesh : order) Draw(BuffersOf(*mesh), _opaque[mesh].data(), _opaque[mesh].size());
+    std::size_t at = 0;
+    for (const Mesh* mesh : order) {
+        Draw(BuffersOf(*mesh), at, _opaque[mesh].size());
+        at += _opaque[mesh].size();
+    }
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -248,14 +276,18 @@ void GlRenderer::Render(const World& world, int width, int height) {
         glUniformMatrix4fv(_flat->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -1.0f);
-        Draw(BuffersOf(*_shadowDisc), _shadows.data(), _shadows.size());
+        Draw(BuffersOf(*_shadowDisc), shadowsAt, _shadows.size());
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     if (!_translucent.empty()) {
         _lit->Use();
-        std::stable_sort(_translucent.begin(), _translucent.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (const auto& [depth, item] : _translucent) Draw(BuffersOf(*item.first), &item.second, 1);
+        // Neighbours in depth order that share a mesh go in one draw.
+        for (std::size_t i = 0; i < _translucent.size();) {
+            std::size_t j = i + 1;
+            while (j < _translucent.size() && _translucent[j].second.first == _translucent[i].second.first) ++j;
+            Draw(BuffersOf(*_translucent[i].second.first), translucentAt + i, j - i);
+            i = j;
+        }
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

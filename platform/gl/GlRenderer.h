@@ -34,6 +34,11 @@ public:
     /// Draws the world into the bound framebuffer, `width` x `height` pixels.
     void Render(const World& world, int width, int height);
 
+    /// Draw calls the last Render made.
+    int DrawCalls() const { return _drawCalls; }
+    /// Triangles the last Render drew, every instance counted.
+    long Triangles() const { return _triangles; }
+
     /// The colour behind everything, and what the distance fades into.
     static constexpr glm::vec3 kBackground{0.93f, 0.82f, 0.86f};
 
@@ -52,7 +57,10 @@ private:
     };
 
     const Buffers& BuffersOf(const Mesh& mesh);
-    void Draw(const Buffers& buffers, const Instance* instances, std::size_t count);
+    /// Puts the frame's instances in the instance buffer.
+    void Upload();
+    /// `count` instances of the mesh, from the `first` of the frame's.
+    void Draw(const Buffers& buffers, std::size_t first, std::size_t count);
 
     std::unique_ptr<ShaderProgram> _lit;
     std::unique_ptr<ShaderProgram> _flat;
@@ -60,10 +68,14 @@ private:
     std::unique_ptr<Mesh> _shadowDisc;
     std::uint32_t _instanceBuffer = 0;
     std::size_t _instanceCapacity = 0;  // in instances
+    int _drawCalls = 0;
+    long _triangles = 0;
     // Kept between frames so a steady frame allocates nothing.
     std::unordered_map<const Mesh*, std::vector<Instance>> _opaque;
     std::vector<std::pair<float, std::pair<const Mesh*, Instance>>> _translucent;
     std::vector<Instance> _shadows;
+    std::vector<Instance> _frameInstances;
+    std::vector<const Mesh*> _order;
 };
 
 }  // namespace platform

@@ -82,7 +82,7 @@ void SetAvoidanceProfiles(dtCrowd& crowd) {
         p.weightToi = 0.2f + 3.3f * t;
         p.horizTime = 2.5f;
         p.gridSize = 33;
-        p.adaptiveDivs = 4;
+        p.adaptiveDivs = 5;  // odd: with an even count Detour leaves one sample unset, and runs differ
         p.adaptiveRings = 2;
         p.adaptiveDepth = 1;
         crowd.setObstacleAvoidanceParams(k, &p);

@@ -89,6 +89,10 @@ TEST(SimulateLog, EachLineReadsOrIsNamedAsAProblem) {
         {"[12] [0.20] Autopilot: built A/B id=-4 t=0.0", ""},
         {"Autopilot: idle Tray share=1.00", ""},
         {"Autopilot: complete t=9.0 built=3/3", ""},
+        {"Autopilot: money t=9.25 balance=-2 income=30", ""},
+        {"Autopilot: money t=9.25 balance=2", "money has no income="},
+        {"Autopilot: money t=x balance=2 income=3", "t= is not a time"},
+        {"Autopilot: money t=1.0 balance=2 income=1e16", "income= is not a number"},
         {"Autopilot: minute t=60.0 balance=5 income=10", "minute has no served="},
         {"Autopilot: minute t=60.0 t=61.0 balance=5 income=10 served=1", "\"t\" is given twice"},
         {"Autopilot: minute t=nan balance=5 income=10 served=1", "t= is not a time"},
@@ -111,15 +115,37 @@ TEST(SimulateLog, EachLineReadsOrIsNamedAsAProblem) {
         const AutopilotRun run = ReadAutopilotLog(std::string("other line\n") + c.line + "\n");
         if (*c.problem == 0) {
             EXPECT_EQ(run.problemCount, 0) << c.line << ": " << (run.problems.empty() ? "" : run.problems[0]);
-            EXPECT_EQ(run.minutes.size() + run.builds.size() + run.idle.size() + (run.end ? 1 : 0), 1u) << c.line;
+            EXPECT_EQ(run.minutes.size() + run.builds.size() + run.idle.size() + run.money.size() + (run.end ? 1 : 0),
+                      1u)
+                << c.line;
         } else {
             ASSERT_EQ(run.problems.size(), 1u) << c.line;
             EXPECT_THAT(run.problems[0], HasSubstr("line 2: " + std::string(c.problem))) << c.line;
-            EXPECT_TRUE(run.minutes.empty() && run.builds.empty() && run.idle.empty() && !run.end) << c.line;
+            EXPECT_TRUE(run.minutes.empty() && run.builds.empty() && run.idle.empty() && run.money.empty() && !run.end)
+                << c.line;
         }
     }
     // Lines that are not the autopilot's are not problems.
     EXPECT_EQ(ReadAutopilotLog("warning: Autopilot: done t=1.0 built=0/0\nxAutopilot: done\n").problemCount, 0);
+}
+
+TEST(SimulateLog, ReadsEveryChangeOfTheBalanceInOrder) {
+    const AutopilotRun run = ReadAutopilotLog(platform::ReadTextFile(kFixtures / "money.log"));
+    struct Row {
+        double t, balance, income;
+    };
+    const Row rows[] = {{25.0, 1, 1}, {25.02, 2, 2}, {40.0, 1, 2}, {40.02, 0, 2}, {40.07, -3, 7}};
+    ASSERT_EQ(run.money.size(), std::size(rows));
+    for (std::size_t i = 0; i < run.money.size(); ++i) {
+        EXPECT_DOUBLE_EQ(run.money[i].t, rows[i].t) << i;
+        EXPECT_DOUBLE_EQ(run.money[i].balance, rows[i].balance) << i;
+        EXPECT_DOUBLE_EQ(run.money[i].income, rows[i].income) << i;
+    }
+    ASSERT_EQ(run.problems.size(), 2u);
+    EXPECT_THAT(run.problems[0], HasSubstr("line 7: t= goes back in time"));
+    EXPECT_THAT(run.problems[1], HasSubstr("line 8: money has no income="));
+    ASSERT_EQ(run.minutes.size(), 1u);
+    EXPECT_TRUE(run.end);
 }
 
 TEST(SimulateLog, OrderAndRepeatsAreChecked) {

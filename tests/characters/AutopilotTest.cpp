@@ -1,9 +1,11 @@
 // The autopilot plays a small shop (a sugar field, a caramel machine, a tray and a cash box built,
 // a second tray to build, a wall in the way) from the shipped templates, steering the hero through
-// its axes alone, and writes its log lines.
+// its axes alone, and writes its log lines. And the game played by it keeps its progress when the
+// process is killed.
 
 #include "characters/Autopilot.h"
 
+#include "app/AutopilotLog.h"
 #include "characters/Hero.h"
 #include "characters/IControllable.h"
 #include "platform/content/SceneManager.h"
@@ -11,12 +13,19 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Prefs.h"
 #include "stations/ResourceTray.h"
 #include "tests/support/RunGame.h"
 #include "tests/support/StaticStateReset.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
@@ -128,6 +137,10 @@ TEST(Autopilot, BuildsTheShopThroughTheAxesAloneAndLogsEachStep) {
         if (std::regex_match(lines[i], m,
                              std::regex(R"(Autopilot: minute t=(\d+)\.0 balance=\d+ income=\d+ served=\d+)"))) {
             EXPECT_EQ(std::stoi(m[1]), 60 * ++minutes) << lines[i];
+        } else if (lines[i].rfind("Autopilot: money ", 0) == 0) {
+            EXPECT_TRUE(
+                std::regex_match(lines[i], std::regex(R"(Autopilot: money t=\d+\.\d\d balance=\d+ income=\d+)")))
+                << lines[i];
         } else {
             ASSERT_TRUE(
                 std::regex_match(lines[i], m, std::regex(R"(Autopilot: built Shop/SecondTray id=5 t=(\d+\.\d))")))
@@ -175,6 +188,113 @@ TEST(Autopilot, TheExecutablePlaysASceneFileToItsEnd) {
     ASSERT_EQ(again.code, 0) << again.out;
     EXPECT_EQ(testsupport::Occurrences(again.out, "Autopilot: start level=1 objects=5 built=5\n"), 1) << again.out;
     EXPECT_TRUE(std::regex_search(again.out, std::regex(R"(Autopilot: complete t=0\.\d built=5/5\n)"))) << again.out;
+}
+
+/// The game on autopilot in a process of its own, its standard error read as it goes.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& args) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        std::vector<std::string> all{CANDY_EXECUTABLE};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        _out = fds[0];
+    }
+    ~Child() {
+        if (_pid > 0) Kill();
+        if (_out >= 0) close(_out);
+    }
+    bool Running() const { return _pid > 0; }
+    /// Reads until `count` lines holding `part` have come, or the output ends; false then.
+    bool ReadUntil(const std::string& part, int count) {
+        while (testsupport::Occurrences(_text, part) < count)
+            if (!ReadMore()) return false;
+        return true;
+    }
+    /// SIGKILL, then what it wrote before it died; its exit status.
+    int Kill() {
+        kill(_pid, SIGKILL);
+        while (ReadMore()) {
+        }
+        int status = 0;
+        waitpid(_pid, &status, 0);
+        _pid = -1;
+        return status;
+    }
+    /// Everything read, up to its last whole line.
+    std::string Text() const { return _text.substr(0, _text.rfind('\n') + 1); }
+
+private:
+    bool ReadMore() {
+        char buffer[4096];
+        const ssize_t n = read(_out, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        _text.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+    pid_t _pid = -1;
+    int _out = -1;
+    std::string _text;
+};
+
+TEST(Autopilot, AKilledRunKeepsEveryBuildAndTheBalanceOfItsLastSecond) {
+    testsupport::TempDir dir{"candy-autopilot-kill"};
+    const std::string data = (dir / "data").string();
+    const std::vector<std::string> run = {"--headless", "--autopilot", "--frames",   "216000",
+                                          "--seed",     "2",           "--data-dir", data};
+    AutopilotRun before;
+    {
+        Child game(run);
+        ASSERT_TRUE(game.Running());
+        // Killed in the frames after its second build of the first level.
+        ASSERT_TRUE(game.ReadUntil("Autopilot: built ", 2)) << game.Text();
+        const int status = game.Kill();
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << game.Text();
+        before = ReadAutopilotLog(game.Text());
+        EXPECT_EQ(before.problemCount, 0) << game.Text();
+        EXPECT_FALSE(before.end) << "killed before its end";
+    }
+    ASSERT_TRUE(before.start);
+    ASSERT_GE(before.builds.size(), 2u);
+    ASSERT_FALSE(before.money.empty());
+
+    // The balance at the kill, and what came in during the last second before it.
+    const AutopilotMoney& last = before.money.back();
+    double incomeSecondBefore = 0;
+    for (const AutopilotMoney& m : before.money)
+        if (m.t <= last.t - 1.0) incomeSecondBefore = m.income;
+    const double lastSecond = last.income - incomeSecondBefore;
+
+    int stored = 0;
+    {
+        platform::Prefs prefs(dir / "data" / "prefs.sqlite3");
+        for (const AutopilotBuild& b : before.builds)
+            EXPECT_EQ(prefs.GetInt("DataValue Object_" + std::to_string(b.id), -1), 1) << b.object << " is built";
+        stored = prefs.GetInt("DataValue MoneyDataKey", -1);
+    }
+    EXPECT_GE(stored, last.balance - lastSecond)
+        << "balance " << last.balance << " at t=" << last.t << ", " << lastSecond << " of it in the last second";
+
+    // The next start finds all of it built.
+    const testsupport::RunResult next =
+        testsupport::RunGame("--headless --autopilot --frames 30 --seed 2 --data-dir '" + data + "'");
+    ASSERT_EQ(next.code, 0) << next.out;
+    const AutopilotRun after = ReadAutopilotLog(next.out);
+    ASSERT_TRUE(after.start) << next.out;
+    EXPECT_EQ(after.start->level, before.start->level);
+    EXPECT_EQ(after.start->built, before.start->built + static_cast<int>(before.builds.size())) << next.out;
 }
 
 }  // namespace autopilot_test

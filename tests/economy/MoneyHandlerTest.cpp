@@ -1,6 +1,7 @@
 #include "economy/MoneyHandler.h"
 
 #include "platform/device/Prefs.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,24 @@ TEST_F(MoneyHandlerTest, AddingAnnouncesTheAmountThenTheBalanceAndSavesNothing) 
     EXPECT_EQ(prefs.GetInt(kMoneyKey), 5) << "the store holds the old balance until SaveMoneyData";
     MoneyHandler::SaveMoneyData();
     EXPECT_EQ(prefs.GetInt(kMoneyKey), 6);
+}
+
+TEST_F(MoneyHandlerTest, SavingFlushesTheStoreWithWhatElseIsPending) {
+    testsupport::TempDir dir{"candy-money-flush"};
+    const auto file = dir / "prefs.sqlite3";
+    {
+        platform::Prefs store(file);
+        platform::Prefs::SetCurrent(&store);
+        MoneyHandler::AddMoney(12);
+        store.SetInt("DataValue Object_3", 1);  // an object built with the sale
+        MoneyHandler::SaveMoneyData();
+        EXPECT_FALSE(store.HasUnsavedChanges());
+        // What the file holds now is what a process killed here leaves.
+        const platform::Prefs reader(file);
+        EXPECT_EQ(reader.GetInt(kMoneyKey), 12);
+        EXPECT_EQ(reader.GetInt("DataValue Object_3"), 1);
+        platform::Prefs::SetCurrent(&prefs);
+    }
 }
 
 TEST_F(MoneyHandlerTest, SubtractingHasNoFloor) {
