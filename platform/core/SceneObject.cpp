@@ -6,7 +6,7 @@
 namespace platform {
 
 SceneObject::SceneObject(World& world, Scene& scene, std::string name)
-    : _world(&world), _scene(&scene), _name(std::move(name)), _transform(*this) {}
+    : _world(&world), _scene(&scene), _transform(*this), _name(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -25,9 +25,7 @@ void SceneObject::SetActive(bool active) {
     RefreshActive(parent ? parent->Object().ActiveInHierarchy() : true);
 }
 
-void SceneObject::RefreshActive(bool parentActive) {
-    const bool now = _activeSelf && parentActive && !_building && !_destroyed;
-    if (now == _activeInHierarchy) return;
+void SceneObject::ApplyActive(bool now) {
     _activeInHierarchy = now;
     // Components may add components or change activity while this runs: index, don't iterate.
     for (std::size_t i = 0; i < _components.size(); ++i) {

@@ -114,13 +114,18 @@ private:
     friend class Transform;
     friend class Component;
 
-    void RefreshActive(bool parentActive);
+    // Most calls change nothing (an inactive object moved, a subtree already in step): that test
+    // is inline, the work is not.
+    void RefreshActive(bool parentActive) {
+        const bool now = _activeSelf && parentActive && !_building && !_destroyed;
+        if (now != _activeInHierarchy) ApplyActive(now);
+    }
+    void ApplyActive(bool now);
     void RefreshComponent(Component& c);
 
+    // What activation and re-parenting read comes first, together; the names last.
     World* _world;
     Scene* _scene;
-    std::string _name;
-    std::string _tag = "Untagged";
     int _layer = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
@@ -129,6 +134,8 @@ private:
     bool _building = false;  // being instantiated: lifecycle calls wait until it is complete
     Transform _transform;
     ComponentList _components;
+    std::string _name;
+    std::string _tag = "Untagged";
 };
 
 template <class T>

@@ -7,7 +7,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -28,6 +30,15 @@ public:
     void SetLocalRotation(glm::quat q) { _localRotation = glm::normalize(q); }
     glm::vec3 LocalScale() const { return _localScale; }
     void SetLocalScale(glm::vec3 s) { _localScale = s; }
+    /// Zero position, no turn and unit scale, bit for bit (a negative zero does not count): a few
+    /// words or-ed together, for hot paths that then skip a conversion.
+    bool HasExactIdentityPose() const {
+        constexpr std::uint32_t kOne = 0x3f800000u;  // 1.0f
+        const auto b = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+        return (b(_localPosition.x) | b(_localPosition.y) | b(_localPosition.z) | b(_localRotation.x) |
+                b(_localRotation.y) | b(_localRotation.z) | (b(_localRotation.w) ^ kOne) | (b(_localScale.x) ^ kOne) |
+                (b(_localScale.y) ^ kOne) | (b(_localScale.z) ^ kOne)) == 0;
+    }
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
 
