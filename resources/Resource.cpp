@@ -190,12 +190,19 @@ void Resource::Destroy() {
 
 namespace {
 
-// Whether the world transform of `t` (nullptr: the world itself) is the identity.
+// The local pose of `t` is the identity, as numbers (a negative zero counts as zero).
+[[gnu::noinline]] bool IsIdentityPose(const platform::Transform& t) {
+    const glm::vec3 p = t.LocalPosition(), s = t.LocalScale();
+    const glm::quat q = t.LocalRotation();
+    return (p.x == 0.0f) & (p.y == 0.0f) & (p.z == 0.0f) & (q.x == 0.0f) & (q.y == 0.0f) & (q.z == 0.0f) &
+           (q.w == 1.0f) & (s.x == 1.0f) & (s.y == 1.0f) & (s.z == 1.0f);
+}
+
+// Whether the world transform of `t` (nullptr: the world itself) is the identity. The bitwise
+// test settles the usual case; only a pose with a negative zero in it gets compared as numbers.
 bool IsIdentityChain(const platform::Transform* t) {
     for (; t; t = t->Parent())
-        if (t->LocalPosition() != glm::vec3(0.0f) || t->LocalRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f) ||
-            t->LocalScale() != glm::vec3(1.0f))
-            return false;
+        if (!t->HasExactIdentityPose() && !IsIdentityPose(*t)) return false;
     return true;
 }
 

@@ -120,11 +120,15 @@ private:
     /// Leaves the list of the heap it lies in, if any, without being taken (the heap forgets it).
     void LeaveHeap(bool quietly = false);
 
-    platform::Ref<platform::MeshRenderer> _renderer;
-    platform::Ref<platform::MeshFilter> _meshFilter;
-    platform::Ref<platform::SceneObject> _modelTransform;
-    float _flySpeed = 2.0f;
+    // What the pool reads when it hands the resource out comes first, together.
+    int _poolIndex = -1;  // creation order in the pool; -1 when the pool did not make it
     const ResourceData* _data = nullptr;
+    platform::Ref<Heap> _heap;  // the heap whose list holds it
+    platform::Ref<platform::MeshFilter> _meshFilter;
+    float _heapHeight = 0.0f;  // what it added to that heap's column when it was placed
+    float _flySpeed = 2.0f;
+    platform::Ref<platform::MeshRenderer> _renderer;
+    platform::Ref<platform::SceneObject> _modelTransform;
 
     int _flightSlot = -1;  // in the world's ResourceFlights while a flight is under way
     FlightEnd _flightEnd = FlightEnd::None;
@@ -138,7 +142,4 @@ private:
     };
     std::vector<Awaiting> _awaitedBy;
     std::uint32_t _announcements = 0;
-    platform::Ref<Heap> _heap;  // the heap whose list holds it
-    float _heapHeight = 0.0f;   // what it added to that heap's column when it was placed
-    int _poolIndex = -1;        // creation order in the pool; -1 when the pool did not make it
 };

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace {
 
 std::string KindName(Enums::ResourceType type) {
@@ -54,7 +56,9 @@ Resource* ResourcesPool::Get(Enums::ResourceType resourceType) {
         return nullptr;
     }
     Resource* found = nullptr;
-    for (std::size_t i = _free.First(); i != IndexSet::npos; i = _free.NextFrom(i + 1)) {
+    std::size_t i = _free.NextFrom(_freeFrom);
+    if (i != IndexSet::npos) _freeFrom = i;
+    for (; i != IndexSet::npos; i = _free.NextFrom(i + 1)) {
         Resource* candidate = _allResources[i].Get();
         if (!candidate) {
             _free.Erase(i);  // destroyed with its level: forgotten
@@ -67,7 +71,7 @@ Resource* ResourcesPool::Get(Enums::ResourceType resourceType) {
     }
     if (found) {
         // One lying in an inactive heap leaves that heap's list: it belongs to one heap at most.
-        found->LeaveHeap();
+        if (found->_heap.Handle()) found->LeaveHeap();
         found->SetParent(nullptr);
         found->GetObject().SetActive(true);
     } else {
@@ -115,8 +119,9 @@ Resource* ResourcesPool::CreateResource(ResourcesPool& pool, Enums::ResourceType
 
 bool ResourcesPool::Owns(const Resource& resource) {
     const int i = resource._poolIndex;
+    // The resource is alive: its entry is live and points at it exactly when it holds its handle.
     return i >= 0 && static_cast<std::size_t>(i) < _allResources.size() &&
-           _allResources[static_cast<std::size_t>(i)].Get() == &resource;
+           _allResources[static_cast<std::size_t>(i)].Handle() == resource.Handle();
 }
 
 void ResourcesPool::NoteInUse(const Resource& resource) {
@@ -124,7 +129,10 @@ void ResourcesPool::NoteInUse(const Resource& resource) {
 }
 
 void ResourcesPool::NoteFree(const Resource& resource) {
-    if (Owns(resource)) _free.Insert(static_cast<std::size_t>(resource._poolIndex));
+    if (!Owns(resource)) return;
+    const auto i = static_cast<std::size_t>(resource._poolIndex);
+    _free.Insert(i);
+    _freeFrom = std::min(_freeFrom, i);
 }
 
 void ResourcesPool::Forget(const Resource& resource) {
@@ -139,6 +147,7 @@ void ResourcesPool::ResetState() {
     _allResources.clear();
     _counter = 0;
     _free.Clear();
+    _freeFrom = 0;
 }
 
 CANDY_COMPONENT(ResourcesPool)

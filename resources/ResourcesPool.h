@@ -77,4 +77,6 @@ private:
     // Creation indices of the resources that may be free: every free one, and those whose
     // component alone was switched off (skipped by Get).
     static inline IndexSet _free;
+    // No member of _free lies below it: Get's search starts there, not at the first word.
+    static inline std::size_t _freeFrom = 0;
 };

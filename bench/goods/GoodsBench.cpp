@@ -31,10 +31,14 @@ void BM_HeapTransfer(benchmark::State& state) {
 }
 BENCHMARK(BM_HeapTransfer);
 
-constexpr int kResources = 5000, kBatch = 100;
+// Gets between two refills of the pool. Refilling stops the clock, and stopping and restarting it
+// costs about 1 us: over 100 gets that read as 11 ns of each; over 500, as 2 ns. The pool goes
+// from half free to 40 % free over a batch. (Over a bigger batch fewer of the resources handed out
+// were touched by the refill just before: the figure takes in more cache misses, as play does.)
+constexpr int kResources = 5000, kBatch = 500;
 
-// The shipped pool with kResources made and every other one given back, after a frame (as in
-// play, the components have had their first frame).
+// The shipped pool with kResources made, a frame gone (as in play, the components have had their
+// first), then every other one given back and another frame.
 struct HalfFreePool {
     platform::World world;
     std::vector<Resource*> all;
@@ -43,14 +47,15 @@ struct HalfFreePool {
         ResourcesPool::ResetState();
         platform::Assets::Template("templates/resources/ResourcesPool.json").Instantiate();
         for (int i = 0; i < kResources; ++i) all.push_back(ResourcesPool::Get(Enums::ResourceType::Caramel));
+        world.Tick(1.0f / 60);
         for (std::size_t i = 0; i < all.size(); i += 2) all[i]->Destroy();
         world.Tick(1.0f / 60);
     }
 };
 
-// ResourcesPool::Get with 5,000 resources made and half of them free. Each iteration takes 100
+// ResourcesPool::Get with 5,000 resources made and half of them free. Each iteration takes kBatch
 // (the first free ones in creation order, wherever they lie among the taken ones); the clock is
-// stopped while as many resources picked across the whole pool go back, so half stay free.
+// stopped while as many resources picked across the whole pool go back.
 void BM_PoolGet(benchmark::State& state) {
     HalfFreePool pool;
     platform::World& world = pool.world;
@@ -108,9 +113,8 @@ void BM_StationsFrame(benchmark::State& state) {
     long inFlight = 0;
     for (auto _ : state) {
         traffic.Frame();
-        state.PauseTiming();
+        // A count read: far cheaper than stopping the clock for it (about 1 us).
         inFlight += traffic.InFlight();
-        state.ResumeTiming();
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["in_flight"] = static_cast<double>(inFlight) / frames;

@@ -9,7 +9,7 @@
 
 platform::Transform& TransformEx::DestroyChildren(platform::Transform& transform) {
     // A copy: a kill callback may re-parent or add children while we walk the list.
-    const std::vector<platform::Transform*> children = transform.Children();
+    const std::vector<platform::Transform*> children(transform.Children().begin(), transform.Children().end());
     for (platform::Transform* child : children) {
         platform::SceneObject& object = child->Object();
         if (platform::Tweens::IsTweening(object)) platform::Tweens::Kill(object, false);

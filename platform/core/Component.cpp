@@ -41,8 +41,7 @@ void Component::StopRoutine(RoutineHandle& routine) {
     routine = {};
 }
 
-void Component::StopAllRoutines() {
-    if (_routines.empty()) return;
+void Component::StopRoutines() {
     auto& scheduler = _object->GetWorld().Routines();
     // Stopping a routine can run code that starts another one on this component.
     while (!_routines.empty()) {

@@ -52,7 +52,9 @@ public:
     /// A component that is not active does not start routines (returns an empty handle).
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle& routine);
-    void StopAllRoutines();
+    void StopAllRoutines() {
+        if (!_routines.empty()) StopRoutines();
+    }
 
     /// Subscribes to `event` for as long as this component lives.
     template <class... Args, class F>
@@ -100,6 +102,8 @@ private:
     friend class ComponentRegistry;  // sets _typeName
 
     enum Hook : std::uint8_t { kUpdate = 1, kAfterUpdate = 2 };
+
+    void StopRoutines();
 
     SceneObject* _object = nullptr;
     const char* _typeName = "Component";

@@ -6,7 +6,7 @@
 namespace platform {
 
 SceneObject::SceneObject(World& world, Scene& scene, std::string name)
-    : _world(&world), _scene(&scene), _name(std::move(name)), _transform(*this) {}
+    : _world(&world), _scene(&scene), _transform(*this), _name(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -25,9 +25,7 @@ void SceneObject::SetActive(bool active) {
     RefreshActive(parent ? parent->Object().ActiveInHierarchy() : true);
 }
 
-void SceneObject::RefreshActive(bool parentActive) {
-    const bool now = _activeSelf && parentActive && !_building && !_destroyed;
-    if (now == _activeInHierarchy) return;
+void SceneObject::ApplyActive(bool now) {
     _activeInHierarchy = now;
     // Components may add components or change activity while this runs: index, don't iterate.
     for (std::size_t i = 0; i < _components.size(); ++i) {
@@ -46,13 +44,15 @@ void SceneObject::RefreshComponent(Component& c) {
         if (c._destroyed) return;
     }
     const bool should = _activeInHierarchy && c._enabled && !c._destroyed;
+    // The world is told only when it has something to do: a start to queue, updates to (un)register.
     if (should && !c._active) {
         c._active = true;
-        _world->ComponentBecameActive(c);
+        if (!c._started || (c._hooks & (Component::kUpdate | Component::kAfterUpdate)))
+            _world->ComponentBecameActive(c);
         c.OnActivate();
     } else if (!should && c._active) {
         c._active = false;
-        _world->ComponentBecameInactive(c);
+        if (c._updateSlot >= 0 || c._afterUpdateSlot >= 0) _world->ComponentBecameInactive(c);
         c.StopAllRoutines();
         c.OnDeactivate();
     }

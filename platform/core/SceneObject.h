@@ -2,6 +2,7 @@
 // A named node of a scene: a transform, a set of components, an active flag.
 
 #include "platform/core/Component.h"
+#include "platform/core/InlineVector.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
@@ -98,7 +99,9 @@ public:
         return out;
     }
 
-    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // Most objects have a few components: those live in the object, activation follows no pointer to them.
+    using ComponentList = InlineVector<std::unique_ptr<Component>, 3>;
+    const ComponentList& Components() const { return _components; }
 
     /// Path of names from the scene root, joined by '/'.
     std::string Path() const;
@@ -111,13 +114,18 @@ private:
     friend class Transform;
     friend class Component;
 
-    void RefreshActive(bool parentActive);
+    // Most calls change nothing (an inactive object moved, a subtree already in step): that test
+    // is inline, the work is not.
+    void RefreshActive(bool parentActive) {
+        const bool now = _activeSelf && parentActive && !_building && !_destroyed;
+        if (now != _activeInHierarchy) ApplyActive(now);
+    }
+    void ApplyActive(bool now);
     void RefreshComponent(Component& c);
 
+    // What activation and re-parenting read comes first, together; the names last.
     World* _world;
     Scene* _scene;
-    std::string _name;
-    std::string _tag = "Untagged";
     int _layer = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
@@ -125,7 +133,9 @@ private:
     bool _destroyQueued = false;
     bool _building = false;  // being instantiated: lifecycle calls wait until it is complete
     Transform _transform;
-    std::vector<std::unique_ptr<Component>> _components;
+    ComponentList _components;
+    std::string _name;
+    std::string _tag = "Untagged";
 };
 
 template <class T>

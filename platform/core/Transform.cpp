@@ -155,8 +155,16 @@ Transform& Transform::Root() {
 
 void Transform::DetachFromParent() {
     if (!_parent) return;
-    auto& c = _parent->_children;
-    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    // The siblings after it move up one: their order is seen (GetChild, SiblingIndex).
+    ChildList& c = _parent->_children;
+    Transform** d = c.data();
+    const std::size_t n = c.size();
+    std::size_t i = 0;
+    while (i < n && d[i] != this) ++i;
+    if (i < n) {
+        for (; i + 1 < n; ++i) d[i] = d[i + 1];
+        c.pop_back();
+    }
     _parent = nullptr;
 }
 

@@ -2,10 +2,14 @@
 // Position, rotation and scale of a scene object, local to its parent, with world values derived.
 // Axes: +x right, +y up, +z forward. Euler angles are degrees applied about z, then x, then y.
 
+#include "platform/core/InlineVector.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -26,6 +30,15 @@ public:
     void SetLocalRotation(glm::quat q) { _localRotation = glm::normalize(q); }
     glm::vec3 LocalScale() const { return _localScale; }
     void SetLocalScale(glm::vec3 s) { _localScale = s; }
+    /// Zero position, no turn and unit scale, bit for bit (a negative zero does not count): a few
+    /// words or-ed together, for hot paths that then skip a conversion.
+    bool HasExactIdentityPose() const {
+        constexpr std::uint32_t kOne = 0x3f800000u;  // 1.0f
+        const auto b = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+        return (b(_localPosition.x) | b(_localPosition.y) | b(_localPosition.z) | b(_localRotation.x) |
+                b(_localRotation.y) | b(_localRotation.z) | (b(_localRotation.w) ^ kOne) | (b(_localScale.x) ^ kOne) |
+                (b(_localScale.y) ^ kOne) | (b(_localScale.z) ^ kOne)) == 0;
+    }
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
 
@@ -57,7 +70,9 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int ChildCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const { return _children.at(static_cast<std::size_t>(index)); }
-    const std::vector<Transform*>& Children() const { return _children; }
+    // The first children live in the transform: walking a small subtree follows no list pointer.
+    using ChildList = InlineVector<Transform*, 2>;
+    const ChildList& Children() const { return _children; }
     int SiblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
     Transform& Root();
@@ -77,7 +92,7 @@ private:
 
     SceneObject* _owner;
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
+    ChildList _children;
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};

@@ -460,7 +460,7 @@ void World::RunDeferredDestruction() {
         auto& v = o->_components;
         for (auto& c : v)
             if (c->_destroyed) _deadComponents.push_back(std::move(c));
-        std::erase_if(v, [](auto& c) { return !c; });
+        v.erase(std::remove_if(v.begin(), v.end(), [](auto& c) { return !c; }), v.end());
     }
     _objectsWithDeadComponents.clear();
     for (auto* s : _scenesWithDeadObjects) {

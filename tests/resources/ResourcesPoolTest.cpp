@@ -105,9 +105,12 @@ TEST_F(ResourcesPoolTest, GetMatchesAPlainScanWhateverFreesOrTakesResources) {
             case 3:
                 heap->GetObject().SetActive(!heap->GetObject().ActiveSelf());
                 break;  // all it holds
-            case 4:
-                if (next() % 8 == 0) world.DestroyNow(r->GetObject());
-                break;  // gone with a level
+            case 4: {
+                const auto roll = next() % 8;
+                if (roll == 0) world.DestroyNow(r->GetObject());  // gone with a level
+                if (roll == 1) r->SetEnabled(!r->Enabled());      // the component alone switched off or on
+                break;
+            }
             default: {
                 Resource* expected = firstFree();
                 Resource* got = ResourcesPool::Get(Kind::Honey);
@@ -138,6 +141,50 @@ TEST_F(ResourcesPoolTest, FreeResourcesLieOnTheShelfOfTheirCreationIndex) {
     }
     EXPECT_EQ(pool.GetObject().Find("Shelf_0")->GetTransform().ChildCount(), 16);
     EXPECT_EQ(pool.GetObject().Find("Shelf_8")->GetTransform().ChildCount(), 2);
+}
+
+// Going back to the pool and out again keeps the resource where it is in the world, wherever the
+// pool stands: the identity (as numbers, a negative zero too) or moved, turned and scaled.
+TEST_F(ResourcesPoolTest, AResourceKeepsItsWorldPoseThroughThePool) {
+    struct Case {
+        const char* name;
+        glm::vec3 position, eulers, scale;
+    };
+    const Case cases[] = {
+        {"identity", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"negative zero", {-0.0f, 0, -0.0f}, {0, 0, 0}, {1, 1, 1}},
+        {"moved", {5, 0, -2}, {0, 0, 0}, {1, 1, 1}},
+        {"turned and scaled", {1, 2, 3}, {0, 90, 0}, {2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResourcesPool::ResetState();
+        platform::World caseWorld;
+        ResourcesPool& pool = MakePool();
+        platform::Transform& poolTransform = pool.GetTransform();
+        poolTransform.SetLocalPosition(c.position);
+        poolTransform.SetLocalEulerAngles(c.eulers);
+        poolTransform.SetLocalScale(c.scale);
+        Resource* r = ResourcesPool::Get(Kind::Sugar);
+        ASSERT_NE(r, nullptr);
+        r->SetParent(nullptr);  // made on a shelf: the pool's scale came with it
+        r->GetTransform().SetLocalScale(glm::vec3(1.0f));
+        r->GetTransform().SetPosition({3, 1, -4});
+        r->GetTransform().SetEulerAngles({0, 30, 0});
+        r->Destroy();
+        ASSERT_EQ(r->GetTransform().Parent()->Parent(), &poolTransform);
+        ASSERT_EQ(ResourcesPool::Get(Kind::Honey), r);
+        EXPECT_EQ(r->GetTransform().Parent(), nullptr);
+        const glm::vec3 p = r->GetTransform().Position(), e = r->GetTransform().EulerAngles(),
+                        s = r->GetTransform().LocalScale();
+        EXPECT_NEAR(p.x, 3, 1e-4);
+        EXPECT_NEAR(p.y, 1, 1e-4);
+        EXPECT_NEAR(p.z, -4, 1e-4);
+        EXPECT_NEAR(e.y, 30, 1e-3);
+        EXPECT_NEAR(s.x, 1, 1e-5);
+        EXPECT_NEAR(s.y, 1, 1e-5);
+        EXPECT_NEAR(s.z, 1, 1e-5);
+    }
 }
 
 TEST_F(ResourcesPoolTest, AResourceInADeactivatedHeapIsFreeAndTheHeapForgetsIt) {

@@ -3,6 +3,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
@@ -221,4 +222,34 @@ TEST(Rotation, EulerRoundTripsInTheRangeZeroTo360) {
     glm::quat q = Transform::EulerToQuat({90, 30, 20});
     glm::quat back = Transform::EulerToQuat(Transform::QuatToEuler(q));
     EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-4f);
+}
+
+// Exactly the identity, bit for bit: any other value in any of the ten numbers, a negative zero
+// included, is not.
+TEST(Transform, ExactIdentityPoseIsBitForBit) {
+    World world;
+    Transform& t = world.CreateObject("Pose").GetTransform();
+    struct Case {
+        const char* name;
+        glm::vec3 position;
+        glm::quat rotation;  // w, x, y, z
+        glm::vec3 scale;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"identity", {0, 0, 0}, {1, 0, 0, 0}, {1, 1, 1}, true},
+        {"moved", {0, 0, 0.5f}, {1, 0, 0, 0}, {1, 1, 1}, false},
+        {"negative zero", {-0.0f, 0, 0}, {1, 0, 0, 0}, {1, 1, 1}, false},
+        {"turned", {0, 0, 0}, Transform::EulerToQuat({0, 90, 0}), {1, 1, 1}, false},
+        {"no turn, negative zero", {0, 0, 0}, {1, 0, -0.0f, 0}, {1, 1, 1}, false},
+        {"scaled", {0, 0, 0}, {1, 0, 0, 0}, {1, 2, 1}, false},
+        {"flat", {0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.SetLocalPosition(c.position);
+        t.SetLocalRotation(c.rotation);
+        t.SetLocalScale(c.scale);
+        EXPECT_EQ(t.HasExactIdentityPose(), c.exact);
+    }
 }

@@ -220,6 +220,55 @@ TEST_F(WorldTest, ReparentingKeepsWorldPlacement) {
     EXPECT_NEAR(local.z, 0, 1e-4);
 }
 
+// A child leaving keeps its siblings in order, in the transform's own storage and past it.
+TEST_F(WorldTest, LeavingAParentKeepsTheOtherChildrenInOrder) {
+    for (int count : {1, 2, 3, 6}) {
+        for (int leaving = 0; leaving < count; ++leaving) {
+            SCOPED_TRACE(testing::Message() << count << " children, leaving " << leaving);
+            auto& parent = world.CreateObject("Parent");
+            std::vector<SceneObject*> children;
+            for (int i = 0; i < count; ++i)
+                children.push_back(&world.CreateObject(std::to_string(i), &parent.GetTransform()));
+            children[static_cast<std::size_t>(leaving)]->GetTransform().SetParent(nullptr);
+            children.erase(children.begin() + leaving);
+            ASSERT_EQ(parent.GetTransform().ChildCount(), count - 1);
+            for (int i = 0; i < count - 1; ++i) {
+                EXPECT_EQ(&parent.GetTransform().GetChild(i)->Object(), children[static_cast<std::size_t>(i)]);
+                EXPECT_EQ(children[static_cast<std::size_t>(i)]->GetTransform().SiblingIndex(), i);
+            }
+            world.DestroyNow(parent);
+        }
+    }
+}
+
+// Moving an object switched off itself changes nothing of its components; moving an active one
+// under an inactive parent deactivates its subtree, and back under an active one activates it.
+TEST_F(WorldTest, ReparentingFollowsTheNewParentsActivity) {
+    auto& on = world.CreateObject("On");
+    auto& off = world.CreateObject("Off");
+    off.SetActive(false);
+    auto& resting = world.CreateObject("Resting", &off.GetTransform());
+    resting.SetActive(false);
+    resting.AddComponent<Probe>()->tag = "resting";
+    auto& moving = world.CreateObject("Moving", &on.GetTransform());
+    moving.AddComponent<Probe>()->tag = "moving";
+    world.CreateObject("Below", &moving.GetTransform()).AddComponent<Probe>()->tag = "below";
+    g_calls.clear();
+
+    resting.GetTransform().SetParent(&on.GetTransform());
+    resting.GetTransform().SetParent(nullptr);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_FALSE(resting.ActiveInHierarchy());
+
+    moving.GetTransform().SetParent(&off.GetTransform());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"moving.deactivate", "below.deactivate"}));
+    EXPECT_FALSE(moving.ActiveInHierarchy());
+    g_calls.clear();
+    moving.GetTransform().SetParent(nullptr);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"moving.activate", "below.activate"}));
+    EXPECT_TRUE(moving.Find("Below")->ActiveInHierarchy());
+}
+
 TEST_F(WorldTest, PersistentObjectsSurviveSceneUnload) {
     Scene& level = world.CreateScene("Level", 2);
     auto& keep = world.CreateObject("Keep", nullptr, &level);
