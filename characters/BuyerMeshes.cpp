@@ -13,6 +13,8 @@ using shapes::Shape;
 
 Mesh Drum(int segments = 8) { return shapes::Drum(segments); }
 Mesh Ball(int segments = 8) { return shapes::Ball(segments); }
+// One quad facing up, for marks laid on a face.
+Mesh Face() { return Mesh::Plane("part", glm::vec2(1.0f)); }
 
 const glm::vec4 kSkin{0.96f, 0.78f, 0.64f, 1.0f};
 const glm::vec4 kTrousers{0.25f, 0.32f, 0.5f, 1.0f};
@@ -42,16 +44,16 @@ void BuyerMeshes::Register() {
                                   {Box(), {0.13f, 0.04f, 0.04f}, {0.16f, 0.08f, 0.26f}, kShoes},
                                   {Box(), {-0.13f, 0.4f, 0}, {0.15f, 0.64f, 0.16f}, kTrousers},
                                   {Box(), {0.13f, 0.4f, 0}, {0.15f, 0.64f, 0.16f}, kTrousers},
-                                  {Drum(), {0, 1.02f, 0}, {0.52f, 0.64f, 0.4f}, kShirt},
-                                  {Drum(), {0, 0.9f, 0}, {0.53f, 0.07f, 0.41f}, kStripe},
-                                  {Drum(), {0, 1.12f, 0}, {0.53f, 0.07f, 0.41f}, kStripe},
+                                  {Drum(6), {0, 1.02f, 0}, {0.52f, 0.64f, 0.4f}, kShirt},
+                                  {Drum(6), {0, 0.9f, 0}, {0.53f, 0.07f, 0.41f}, kStripe},
+                                  {Drum(6), {0, 1.12f, 0}, {0.53f, 0.07f, 0.41f}, kStripe},
                                   {Box(), {-0.3f, 1.08f, 0.16f}, {0.1f, 0.1f, 0.42f}, kShirt},
                                   {Box(), {0.3f, 1.08f, 0.16f}, {0.1f, 0.1f, 0.42f}, kShirt},
                                   {Box(), {0, 0.98f, 0.42f}, {0.46f, 0.2f, 0.26f}, kBasket},
-                                  {Ball(), {0, 1.55f, 0}, {0.4f, 0.4f, 0.4f}, kSkin},
-                                  {Box(), {-0.08f, 1.58f, 0.19f}, {0.05f, 0.06f, 0.02f}, kEyes},
-                                  {Box(), {0.08f, 1.58f, 0.19f}, {0.05f, 0.06f, 0.02f}, kEyes},
-                                  {Drum(), {0, 1.74f, 0}, {0.42f, 0.1f, 0.42f}, kCap},
+                                  {Ball(6), {0, 1.55f, 0}, {0.4f, 0.4f, 0.4f}, kSkin},
+                                  {Face(), {-0.08f, 1.58f, 0.2f}, {0.05f, 1.0f, 0.06f}, kEyes, {90.0f, 0, 0}},
+                                  {Face(), {0.08f, 1.58f, 0.2f}, {0.05f, 1.0f, 0.06f}, kEyes, {90.0f, 0, 0}},
+                                  {Drum(6), {0, 1.74f, 0}, {0.42f, 0.1f, 0.42f}, kCap},
                                   {Box(), {0, 1.71f, 0.24f}, {0.3f, 0.03f, 0.16f}, kCap},
                               });
 }

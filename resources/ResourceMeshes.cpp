@@ -14,6 +14,8 @@ using shapes::Shape;
 Mesh Ball(int segments = 10) { return shapes::Ball(segments); }
 Mesh Drum(int segments = 12) { return shapes::Drum(segments); }
 void Add(const char* name, const std::vector<Shape>& parts) { shapes::Register(name, parts); }
+// One quad facing up, for marks laid on a face.
+Mesh Face() { return Mesh::Plane("part", glm::vec2(1.0f)); }
 
 const glm::vec4 kGold{1.0f, 0.82f, 0.18f, 1.0f};
 const glm::vec4 kSackCloth{0.93f, 0.91f, 0.84f, 1.0f};
@@ -51,7 +53,7 @@ std::vector<Shape> Tray(glm::vec4 color) {
     return {
         {Box(), {0, 0.1f, 0}, {1.2f, 0.2f, 0.8f}, kTrayWood},
         {Box(), {0, 0.1f, 0.41f}, {1.0f, 0.1f, 0.02f}, color},
-        {Ball(8), {0, 0.24f, 0}, {0.9f, 0.2f, 0.55f}, color},
+        {Ball(6), {0, 0.24f, 0}, {0.9f, 0.2f, 0.55f}, color},
     };
 }
 
@@ -87,18 +89,17 @@ void ResourceMeshes::Register() {
     // A sugar sack: a plump cloth block, its neck tied, a blue band across the front.
     Add("SugarSack", {{Box(), {0, 0.2f, 0}, {0.4f, 0.4f, 0.3f}, kSackCloth},
                       {Ball(5), {0, 0.4f, 0}, {0.38f, 0.1f, 0.28f}, kSackCloth},
-                      {Drum(5), {0, 0.47f, 0}, {0.1f, 0.06f, 0.1f}, kSugarBlue},
-                      {Ball(4), {0, 0.53f, 0}, {0.14f, 0.08f, 0.14f}, kSackCloth},
-                      {Box(), {0, 0.2f, 0.151f}, {0.3f, 0.12f, 0.01f}, kSugarBlue}});
+                      {Ball(4), {0, 0.48f, 0}, {0.14f, 0.12f, 0.14f}, kSugarBlue},
+                      {Face(), {0, 0.2f, 0.151f}, {0.3f, 1.0f, 0.12f}, kSugarBlue, {90.0f, 0, 0}}});
     // A strawberry: a red berry, wider at the top, with a green crown and stem.
-    Add("Strawberry", {{Ball(8), {0, 0.17f, 0}, {0.3f, 0.34f, 0.3f}, kBerryRed},
-                       {Ball(6), {0, 0.26f, 0}, {0.32f, 0.14f, 0.32f}, kBerryRed},
-                       {Drum(5), {0, 0.33f, 0}, {0.3f, 0.03f, 0.3f}, kLeafGreen},
-                       {Drum(5), {0, 0.37f, 0}, {0.04f, 0.08f, 0.04f}, kLeafGreen}});
+    Add("Strawberry", {{Ball(6), {0, 0.17f, 0}, {0.3f, 0.34f, 0.3f}, kBerryRed},
+                       {Ball(5), {0, 0.26f, 0}, {0.32f, 0.14f, 0.32f}, kBerryRed},
+                       {Drum(4), {0, 0.33f, 0}, {0.3f, 0.03f, 0.3f}, kLeafGreen},
+                       {Drum(3), {0, 0.37f, 0}, {0.04f, 0.08f, 0.04f}, kLeafGreen}});
     // A honey jar: an amber glass drum with a brown lid and a pale label.
-    Add("HoneyJar", {{Drum(8), {0, 0.15f, 0}, {0.32f, 0.3f, 0.32f}, kHoneyAmber},
-                     {Drum(8), {0, 0.33f, 0}, {0.34f, 0.06f, 0.34f}, kLidBrown},
-                     {Drum(8), {0, 0.15f, 0}, {0.33f, 0.12f, 0.33f}, kSackCloth}});
+    Add("HoneyJar", {{Drum(5), {0, 0.15f, 0}, {0.32f, 0.3f, 0.32f}, kHoneyAmber},
+                     {Drum(5), {0, 0.33f, 0}, {0.34f, 0.06f, 0.34f}, kLidBrown},
+                     {Drum(5), {0, 0.15f, 0}, {0.33f, 0.12f, 0.33f}, kSackCloth}});
     // Caramel: a brown drum sweet in a gold wrapper.
     Add("CaramelCandy",
         WrappedSweet(Drum(8), {0.2f, 0.26f, 0.2f}, {0, 0, 90}, 0.2f, 0.13f, kCaramelBrown, kWrapperGold));

@@ -46,6 +46,9 @@ std::vector<glm::vec2> PlotGrid() {
     return spots;
 }
 
+// A flat blade: one quad facing up, tipped less than the camera looks down so its face shows.
+Mesh Blade() { return Mesh::Plane("part", glm::vec2(1.0f)); }
+
 // Sugarcane: young, short bright sprouts with two small blades; ripe, tall jointed canes with
 // long leaves drooping from the top.
 std::vector<Shape> Sugarcane(bool ripe) {
@@ -54,19 +57,23 @@ std::vector<Shape> Sugarcane(bool ripe) {
     for (const glm::vec2 spot : PlotGrid()) {
         const float turn = 40.0f * static_cast<float>(i++);
         if (!ripe) {
-            shapes.push_back({Drum(), {spot.x, 0.35f, spot.y}, {0.08f, 0.4f, 0.08f}, kSprout});
+            shapes.push_back({Drum(4), {spot.x, 0.35f, spot.y}, {0.08f, 0.4f, 0.08f}, kSprout, {0, turn, 0}});
             for (const float side : {-1.0f, 1.0f})
                 shapes.push_back(
-                    {Box(), {spot.x, 0.45f, spot.y}, {0.3f, 0.02f, 0.08f}, kSprout, {side * 35.0f, 0, turn}});
+                    {Blade(), {spot.x, 0.45f, spot.y}, {0.3f, 1.0f, 0.08f}, kSprout, {0, turn, side * 35.0f}});
             continue;
         }
         const float height = 1.5f + 0.1f * static_cast<float>(i % 3);
-        shapes.push_back({Drum(), {spot.x, 0.15f + height * 0.5f, spot.y}, {0.1f, height, 0.1f}, kCane});
-        for (const float at : {0.5f, 0.95f, 1.4f})
-            shapes.push_back({Drum(), {spot.x, 0.15f + at, spot.y}, {0.12f, 0.04f, 0.12f}, kCaneNode});
+        // A few pixels wide at phone size: square stalks read as round ones.
+        shapes.push_back({Box(), {spot.x, 0.15f + height * 0.5f, spot.y}, {0.1f, height, 0.1f}, kCane, {0, turn, 0}});
+        for (const float at : {0.4f, 0.8f})
+            shapes.push_back(
+                {Box(), {spot.x, 0.15f + at * height, spot.y}, {0.13f, 0.05f, 0.13f}, kCaneNode, {0, turn, 0}});
         for (const float side : {-1.0f, 1.0f})
             shapes.push_back(
-                {Box(), {spot.x, 0.1f + height, spot.y}, {0.7f, 0.02f, 0.1f}, kCaneLeaf, {side * 30.0f, 0, turn}});
+                {Blade(), {spot.x, 0.1f + height, spot.y}, {0.75f, 1.0f, 0.12f}, kCaneLeaf, {0, turn, side * 30.0f}});
+        shapes.push_back(
+            {Blade(), {spot.x, 0.15f + height, spot.y}, {0.6f, 1.0f, 0.1f}, kCaneLeaf, {0, turn + 90.0f, 20.0f}});
     }
     return shapes;
 }
@@ -76,23 +83,23 @@ std::vector<Shape> Sugarcane(bool ripe) {
 std::vector<Shape> StrawberryBush(bool ripe) {
     std::vector<Shape> shapes{Bed()};
     if (!ripe) {
-        shapes.push_back({Ball(), {0, 0.35f, 0}, {0.8f, 0.45f, 0.8f}, kBushGreen});
-        shapes.push_back({Ball(), {0.3f, 0.3f, 0.2f}, {0.45f, 0.3f, 0.45f}, kBushDark});
-        shapes.push_back({Ball(), {-0.25f, 0.3f, -0.2f}, {0.45f, 0.3f, 0.45f}, kBushDark});
+        shapes.push_back({Ball(6), {0, 0.35f, 0}, {0.8f, 0.45f, 0.8f}, kBushGreen});
+        shapes.push_back({Ball(5), {0.3f, 0.3f, 0.2f}, {0.45f, 0.3f, 0.45f}, kBushDark});
+        shapes.push_back({Ball(5), {-0.25f, 0.3f, -0.2f}, {0.45f, 0.3f, 0.45f}, kBushDark});
         return shapes;
     }
-    shapes.push_back({Ball(10), {0, 0.65f, 0}, {1.8f, 1.0f, 1.8f}, kBushGreen});
-    shapes.push_back({Ball(), {0.5f, 0.55f, 0.45f}, {0.9f, 0.7f, 0.9f}, kBushDark});
-    shapes.push_back({Ball(), {-0.55f, 0.55f, -0.4f}, {0.9f, 0.7f, 0.9f}, kBushDark});
+    shapes.push_back({Ball(8), {0, 0.65f, 0}, {1.8f, 1.0f, 1.8f}, kBushGreen});
+    shapes.push_back({Ball(6), {0.5f, 0.55f, 0.45f}, {0.9f, 0.7f, 0.9f}, kBushDark});
+    shapes.push_back({Ball(6), {-0.55f, 0.55f, -0.4f}, {0.9f, 0.7f, 0.9f}, kBushDark});
     for (int k = 0; k < 10; ++k) {
         const float angle = glm::radians(36.0f * static_cast<float>(k));
         const float radius = 0.88f;
         const float y = (k % 2 == 0) ? 0.45f : 0.75f;
         shapes.push_back(
-            {Ball(), {radius * std::cos(angle), y, radius * std::sin(angle)}, {0.18f, 0.22f, 0.18f}, kBerryRed});
+            {Ball(5), {radius * std::cos(angle), y, radius * std::sin(angle)}, {0.2f, 0.24f, 0.2f}, kBerryRed});
     }
     for (const glm::vec2 spot : {glm::vec2(0.2f, -0.1f), glm::vec2(-0.25f, 0.2f), glm::vec2(0.0f, 0.35f)})
-        shapes.push_back({Ball(6), {spot.x, 1.14f, spot.y}, {0.12f, 0.05f, 0.12f}, kBlossom});
+        shapes.push_back({Ball(5), {spot.x, 1.14f, spot.y}, {0.14f, 0.06f, 0.14f}, kBlossom});
     return shapes;
 }
 
@@ -100,28 +107,26 @@ std::vector<Shape> StrawberryBush(bool ripe) {
 // runs down its sides, a pot of it stands by the stand and bees circle the hive.
 std::vector<Shape> Apiary(bool ripe) {
     std::vector<Shape> shapes{Bed(kGrass)};
-    for (const float x : {-0.45f, 0.45f})
-        for (const float z : {-0.35f, 0.35f}) shapes.push_back({Box(), {x, 0.35f, z}, {0.1f, 0.4f, 0.1f}, kStandWood});
+    for (const float x : {-0.45f, 0.45f}) shapes.push_back({Box(), {x, 0.35f, 0}, {0.1f, 0.4f, 0.8f}, kStandWood});
     shapes.push_back({Box(), {0, 0.6f, 0}, {1.1f, 0.1f, 0.9f}, kStandWood});
-    shapes.push_back({Box(), {0, 0.87f, 0}, {0.95f, 0.44f, 0.75f}, kHiveWood});
+    shapes.push_back({Box(), {0, 1.1f, 0}, {0.95f, 0.9f, 0.75f}, kHiveWood});
     shapes.push_back({Box(), {0, 1.1f, 0}, {1.0f, 0.03f, 0.8f}, kStandWood});
-    shapes.push_back({Box(), {0, 1.33f, 0}, {0.95f, 0.44f, 0.75f}, kHiveWood});
     shapes.push_back({Box(), {0, 1.6f, 0.22f}, {1.1f, 0.05f, 0.55f}, kRoof, {-20.0f, 0, 0}});
     shapes.push_back({Box(), {0, 1.6f, -0.22f}, {1.1f, 0.05f, 0.55f}, kRoof, {20.0f, 0, 0}});
-    shapes.push_back({Box(), {0, 0.7f, -0.38f}, {0.4f, 0.06f, 0.02f}, kEntrance});
+    shapes.push_back({Blade(), {0, 0.7f, -0.381f}, {0.4f, 1.0f, 0.06f}, kEntrance, {-90.0f, 0, 0}});
     if (!ripe) return shapes;
     for (const glm::vec3 drip :
          {glm::vec3(-0.3f, 1.45f, -0.38f), glm::vec3(0.25f, 1.3f, -0.38f), glm::vec3(0.05f, 0.95f, -0.38f),
           glm::vec3(0.48f, 1.2f, 0.1f), glm::vec3(-0.48f, 0.9f, -0.15f)})
-        shapes.push_back({Ball(6), drip, {0.1f, 0.3f, 0.1f}, kHoney});
+        shapes.push_back({Ball(4), drip, {0.12f, 0.3f, 0.12f}, kHoney});
     shapes.push_back({Box(), {0, 1.56f, 0}, {1.0f, 0.06f, 0.8f}, kHoney});
-    shapes.push_back({Drum(10), {0.75f, 0.3f, -0.75f}, {0.3f, 0.3f, 0.3f}, kHoney});
-    shapes.push_back({Drum(10), {0.75f, 0.47f, -0.75f}, {0.32f, 0.05f, 0.32f}, kStandWood});
-    for (const glm::vec3 bee : {glm::vec3(-0.7f, 1.5f, -0.5f), glm::vec3(0.65f, 1.8f, 0.2f),
-                                glm::vec3(0.1f, 2.0f, -0.6f), glm::vec3(-0.5f, 1.1f, 0.6f)}) {
-        shapes.push_back({Ball(6), bee, {0.14f, 0.1f, 0.1f}, kBeeYellow});
-        shapes.push_back({Box(), bee, {0.03f, 0.11f, 0.11f}, kBeeBlack});
-        shapes.push_back({Box(), bee + glm::vec3(0, 0.06f, 0), {0.06f, 0.01f, 0.16f}, kBlossom});
+    shapes.push_back({Drum(5), {0.75f, 0.3f, -0.75f}, {0.3f, 0.3f, 0.3f}, kHoney});
+    shapes.push_back({Drum(5), {0.75f, 0.47f, -0.75f}, {0.32f, 0.05f, 0.32f}, kStandWood});
+    for (const glm::vec3 bee :
+         {glm::vec3(-0.7f, 1.5f, -0.5f), glm::vec3(0.65f, 1.8f, 0.2f), glm::vec3(0.1f, 2.0f, -0.6f)}) {
+        shapes.push_back({Ball(4), bee, {0.16f, 0.11f, 0.11f}, kBeeYellow});
+        shapes.push_back({Blade(), bee + glm::vec3(0, 0.056f, 0), {0.035f, 1.0f, 0.1f}, kBeeBlack});
+        shapes.push_back({Blade(), bee + glm::vec3(0.05f, 0.06f, 0), {0.06f, 1.0f, 0.2f}, kBlossom});
     }
     return shapes;
 }

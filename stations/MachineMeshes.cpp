@@ -40,11 +40,11 @@ std::vector<Shape> CaramelMachine() {
         {Box(), {0, 0.45f, 0}, {1.8f, 0.9f, 1.6f}, kStoveBrown},
         {Box(), {0, 0.93f, 0}, {1.9f, 0.06f, 1.7f}, kSteel},
         // The copper kettle on it, a gold pool of caramel inside the rim.
-        {Drum(), {0, 1.35f, 0}, {1.3f, 0.8f, 1.3f}, kCopper},
-        {Drum(), {0, 1.76f, 0}, {1.1f, 0.04f, 1.1f}, kCaramelGold},
+        {Drum(12), {0, 1.35f, 0}, {1.3f, 0.8f, 1.3f}, kCopper},
+        {Drum(12), {0, 1.76f, 0}, {1.1f, 0.04f, 1.1f}, kCaramelGold},
         // The stirring arm and the chimney at the back.
-        {Drum(8), {0, 2.0f, 0}, {0.1f, 0.6f, 0.1f}, kSteel},
-        {Drum(10), {0.55f, 1.6f, -0.6f}, {0.25f, 1.4f, 0.25f}, kDarkSteel},
+        {Drum(5), {0, 2.0f, 0}, {0.1f, 0.6f, 0.1f}, kSteel},
+        {Drum(6), {0.55f, 1.6f, -0.6f}, {0.25f, 1.4f, 0.25f}, kDarkSteel},
     };
     Mouths(shapes, 0.55f);
     return shapes;
@@ -54,14 +54,14 @@ std::vector<Shape> FruitCaramelMachine() {
     std::vector<Shape> shapes = {
         // A steel plinth under a tall round pink tank with a violet dome.
         {Box(), {0, 0.15f, 0}, {1.8f, 0.3f, 1.8f}, kDarkSteel},
-        {Drum(), {0, 1.15f, 0}, {1.5f, 1.7f, 1.5f}, kTankPink},
-        {Ball(), {0, 2.0f, 0}, {1.5f, 0.8f, 1.5f}, kDomeViolet},
+        {Drum(12), {0, 1.15f, 0}, {1.5f, 1.7f, 1.5f}, kTankPink},
+        {Ball(10), {0, 2.0f, 0}, {1.5f, 0.8f, 1.5f}, kDomeViolet},
         // A strawberry crowning the dome.
-        {Ball(10), {0, 2.5f, 0}, {0.4f, 0.45f, 0.4f}, kBerryRed},
-        {Drum(6), {0, 2.73f, 0}, {0.35f, 0.05f, 0.35f}, kLeafGreen},
+        {Ball(6), {0, 2.5f, 0}, {0.4f, 0.45f, 0.4f}, kBerryRed},
+        {Drum(5), {0, 2.73f, 0}, {0.35f, 0.05f, 0.35f}, kLeafGreen},
         // Two steel hoops round the tank.
-        {Drum(), {0, 0.7f, 0}, {1.56f, 0.08f, 1.56f}, kSteel},
-        {Drum(), {0, 1.6f, 0}, {1.56f, 0.08f, 1.56f}, kSteel},
+        {Drum(12), {0, 0.7f, 0}, {1.56f, 0.08f, 1.56f}, kSteel},
+        {Drum(12), {0, 1.6f, 0}, {1.56f, 0.08f, 1.56f}, kSteel},
     };
     Mouths(shapes, 0.55f);
     return shapes;
@@ -72,8 +72,8 @@ std::vector<Shape> SoftCaramelMachine() {
         // A long low teal press.
         {Box(), {0, 0.4f, 0}, {1.9f, 0.8f, 1.4f}, kPressTeal},
         // Two cream rollers lying along z on top, a steel frame between them.
-        {Drum(), {-0.4f, 1.05f, 0}, {0.5f, 1.2f, 0.5f}, kCream, {90, 0, 0}},
-        {Drum(), {0.4f, 1.05f, 0}, {0.5f, 1.2f, 0.5f}, kCream, {90, 0, 0}},
+        {Drum(10), {-0.4f, 1.05f, 0}, {0.5f, 1.2f, 0.5f}, kCream, {90, 0, 0}},
+        {Drum(10), {0.4f, 1.05f, 0}, {0.5f, 1.2f, 0.5f}, kCream, {90, 0, 0}},
         {Box(), {0, 1.05f, 0.65f}, {1.4f, 0.5f, 0.08f}, kSteel},
         {Box(), {0, 1.05f, -0.65f}, {1.4f, 0.5f, 0.08f}, kSteel},
         // The hopper above the rollers, wider at the top.
@@ -88,7 +88,7 @@ std::vector<Shape> Belt() {
     return {
         // The rubber band on a steel bed, rails along both sides, two pairs of legs.
         {Box(), {0, 0.49f, 0}, {1.0f, 0.08f, 0.5f}, kSteel},
-        {Box(), {0, 0.54f, 0}, {1.0f, 0.02f, 0.44f}, kRubber},
+        {Mesh::Plane("part", glm::vec2(1.0f)), {0, 0.535f, 0}, {1.0f, 1.0f, 0.44f}, kRubber},
         {Box(), {0, 0.55f, 0.25f}, {1.0f, 0.04f, 0.04f}, kDarkSteel},
         {Box(), {0, 0.55f, -0.25f}, {1.0f, 0.04f, 0.04f}, kDarkSteel},
         {Box(), {-0.4f, 0.225f, 0}, {0.06f, 0.45f, 0.4f}, kDarkSteel},

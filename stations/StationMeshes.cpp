@@ -46,19 +46,19 @@ void StationMeshes::Register() {
                            {Box(), {-0.35f, 1.06f, -0.05f}, {0.6f, 0.2f, 0.5f}, kRegisterGrey},
                            {Box(), {-0.35f, 1.03f, -0.31f}, {0.5f, 0.08f, 0.04f}, kTrim},
                            {Box(), {-0.35f, 1.17f, -0.12f}, {0.5f, 0.04f, 0.28f}, kKeyWhite},
-                           {Drum(6), {-0.35f, 1.26f, 0.12f}, {0.06f, 0.2f, 0.06f}, kRegisterGrey},
+                           {Box(), {-0.35f, 1.26f, 0.12f}, {0.06f, 0.2f, 0.06f}, kRegisterGrey},
                            {Box(), {-0.35f, 1.42f, 0.12f}, {0.36f, 0.2f, 0.04f}, kScreenGreen, {-20.0f, 0, 0}},
-                           {Drum(12), {0.45f, 0.985f, 0}, {0.3f, 0.05f, 0.3f}, kGold},
-                           {Drum(12), {0.47f, 1.02f, 0.02f}, {0.24f, 0.03f, 0.24f}, kGold},
+                           {Drum(6), {0.45f, 0.985f, 0}, {0.3f, 0.05f, 0.3f}, kGold},
+                           {Drum(6), {0.47f, 1.02f, 0.02f}, {0.24f, 0.03f, 0.24f}, kGold},
                        });
     // A round green bin with a darker rim and base and a white band, its lid tipped open toward
     // the back about a hinge on the rim.
     Add("TrashBin", {
-                        {Drum(14), {0, 0.05f, 0}, {0.9f, 0.1f, 0.9f}, kBinDark},
-                        {Drum(14), {0, 0.55f, 0}, {0.8f, 0.9f, 0.8f}, kBinGreen},
-                        {Drum(14), {0, 0.62f, 0}, {0.82f, 0.12f, 0.82f}, kKeyWhite},
-                        {Drum(14), {0, 1.03f, 0}, {0.88f, 0.06f, 0.88f}, kBinDark},
-                        {Drum(14), {0, 1.43f, -0.22f}, {0.86f, 0.05f, 0.86f}, kBinGreen, {-60.0f, 0, 0}},
+                        {Drum(8), {0, 0.05f, 0}, {0.9f, 0.1f, 0.9f}, kBinDark},
+                        {Drum(8), {0, 0.55f, 0}, {0.8f, 0.9f, 0.8f}, kBinGreen},
+                        {Drum(8), {0, 0.62f, 0}, {0.82f, 0.12f, 0.82f}, kKeyWhite},
+                        {Drum(8), {0, 1.03f, 0}, {0.88f, 0.06f, 0.88f}, kBinDark},
+                        {Drum(8), {0, 1.43f, -0.22f}, {0.86f, 0.05f, 0.86f}, kBinGreen, {-60.0f, 0, 0}},
                     });
 }
 

@@ -7,7 +7,11 @@
 //
 //   GALLIUM_NOOP=1 build/bench/render_bench
 //
-// The label says which of the two a run measured.
+// The label says which of the two a run measured. To see the frame measured, name a picture:
+//
+//   CANDY_BENCH_PICTURE=frame.png build/bench/render_bench --benchmark_filter=/30
+//
+// writes it at twice the size (1080 x 1920) after the run.
 
 #include "platform/content/Assets.h"
 #include "platform/core/SceneObject.h"
@@ -16,6 +20,7 @@
 #include "platform/gl/GameWindow.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/OffscreenTarget.h"
+#include "platform/gl/PngFile.h"
 #include "platform/render/Camera.h"
 #include "resources/ResourcesPool.h"
 #include "tests/support/StationsTraffic.h"
@@ -78,6 +83,14 @@ void BM_RenderFrame(benchmark::State& state) {
         glFinish();
         traffic.Frame();
         state.ResumeTiming();
+    }
+    if (const char* picture = std::getenv("CANDY_BENCH_PICTURE"); picture && *picture) {
+        platform::OffscreenTarget big(2 * kWidth, 2 * kHeight);
+        big.Bind();
+        scene.Render(traffic.world, big.Width(), big.Height());
+        canvases.Paint(traffic.world, big.Width(), big.Height());
+        if (auto error = platform::WritePng(picture, big.Width(), big.Height(), big.ReadPixels()))
+            state.SkipWithError(error->c_str());
     }
     state.SetLabel(NoOpDriver() ? "submit only (no-op driver)" : "software GL, vertices and set-up included");
     state.counters["draw_calls"] = static_cast<double>(drawCalls) / static_cast<double>(state.iterations());

@@ -2,6 +2,7 @@
 
 #include "platform/canvas/EventSystem.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/ActiveComponents.h"
 #include "platform/render/Screen.h"
 
 #include <algorithm>
@@ -42,9 +43,13 @@ void Canvas::OnDestroy() {
     ++RectTransform::_shapeEpoch;
 }
 
-void Canvas::OnActivate() { EventSystem::Of(GetObject().GetWorld()).Register(*this); }
+void Canvas::OnActivate() {
+    EventSystem::Of(GetObject().GetWorld()).Register(*this);
+    ActiveComponents<Canvas>::Add(*this);
+}
 void Canvas::OnDeactivate() {
     if (_eventSystem) _eventSystem->Unregister(*this);
+    ActiveComponents<Canvas>::Remove(*this);
 }
 
 void Canvas::SetRenderMode(CanvasRenderMode mode) {

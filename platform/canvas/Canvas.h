@@ -17,6 +17,8 @@
 // and the root layout are kept, so a canvas at rest costs a few comparisons: the screen size, a
 // scale version that the scale setters renew, and the local transforms of the canvas and its
 // ancestors against those the layout left (moved by hand, it is placed over the screen again).
+//
+// Active canvases are listed in ActiveComponents<Canvas>, which the painter walks.
 
 #include "platform/canvas/RectTransform.h"
 #include "platform/content/ComponentRegistry.h"
@@ -75,6 +77,9 @@ public:
     void RefreshIfScreenChanged();
     /// The canvas's rectangle (added on creation when missing); nullptr only if it was destroyed.
     RectTransform* GetRectTransform() const { return _rect.Get(); }
+    /// Counts up as canvases are created: of two with the same sorting order, the later one is
+    /// drawn on top and takes hits first.
+    std::uint64_t CreationOrder() const { return _order; }
 
     static void Describe(TypeBuilder<Canvas>& t) {
         t.Field("_renderMode", &Canvas::_renderMode)

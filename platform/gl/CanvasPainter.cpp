@@ -11,6 +11,7 @@
 #include "platform/core/World.h"
 #include "platform/gl/IgnoreLibraryLeaks.h"
 #include "platform/gl/ShaderProgram.h"
+#include "platform/render/ActiveComponents.h"
 #include "platform/render/Camera.h"
 
 #include <SDL2/SDL_ttf.h>
@@ -293,8 +294,8 @@ void CanvasPainter::Paint(const World& world, int width, int height) {
         glm::mat4 place;
     };
     std::vector<Root> worldRoots, screenRoots;
-    for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) {
-        if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+    for (Canvas* canvas : ActiveComponents<Canvas>::Of(world)) {
+        if (!ActiveComponents<Canvas>::Shown(*canvas) || !canvas->IsRootCanvas()) continue;
         if (canvas->RenderMode() != CanvasRenderMode::WorldSpace) {
             screenRoots.push_back({canvas, 0.0f, glm::mat4(1.0f)});
             continue;
@@ -309,10 +310,15 @@ void CanvasPainter::Paint(const World& world, int width, int height) {
             glm::scale(glm::translate(glm::mat4(1.0f), at) * glm::mat4_cast(camera->GetTransform().Rotation()), size);
         worldRoots.push_back({canvas, glm::dot(at - eye, look), facing * glm::inverse(local)});
     }
-    std::stable_sort(worldRoots.begin(), worldRoots.end(),
-                     [](const Root& a, const Root& b) { return a.depth > b.depth; });
-    std::stable_sort(screenRoots.begin(), screenRoots.end(),
-                     [](const Root& a, const Root& b) { return a.canvas->SortingOrder() < b.canvas->SortingOrder(); });
+    // Of equals, the one made first is drawn first, as the event system has it for hits.
+    std::sort(worldRoots.begin(), worldRoots.end(), [](const Root& a, const Root& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.canvas->CreationOrder() < b.canvas->CreationOrder();
+    });
+    std::sort(screenRoots.begin(), screenRoots.end(), [](const Root& a, const Root& b) {
+        return a.canvas->SortingOrder() != b.canvas->SortingOrder()
+                   ? a.canvas->SortingOrder() < b.canvas->SortingOrder()
+                   : a.canvas->CreationOrder() < b.canvas->CreationOrder();
+    });
     _worldVertices.clear();
     _screenVertices.clear();
     for (const Root& r : worldRoots) PaintTree(r.canvas->GetTransform(), true, r.place, camera, _worldVertices);

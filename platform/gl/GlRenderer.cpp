@@ -5,6 +5,7 @@
 #include "platform/gl/IgnoreLibraryLeaks.h"
 #include "platform/gl/ShaderProgram.h"
 #include "platform/gl/ViewFrustum.h"
+#include "platform/render/ActiveComponents.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -193,8 +194,8 @@ void GlRenderer::Render(const World& world, int width, int height) {
     const glm::vec3 look = camera->GetTransform().Forward();
     const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
     const ViewFrustum frustum(viewProjection);
-    for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
-        if (!renderer->IsActiveAndEnabled()) continue;
+    for (MeshRenderer* renderer : ActiveComponents<MeshRenderer>::Of(world)) {
+        if (!ActiveComponents<MeshRenderer>::Shown(*renderer)) continue;
         const Mesh* mesh = renderer->Mesh();
         if (!mesh || mesh->Indices().empty()) continue;
         const glm::mat4 model = renderer->GetTransform().LocalToWorld();

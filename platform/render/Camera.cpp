@@ -2,6 +2,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/render/ActiveComponents.h"
 #include "platform/render/Screen.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,8 +13,18 @@ namespace platform {
 
 CANDY_COMPONENT(Camera)
 
+void Camera::OnActivate() { ActiveComponents<Camera>::Add(*this); }
+void Camera::OnDeactivate() { ActiveComponents<Camera>::Remove(*this); }
+
 Camera* Camera::Main() {
     if (!World::HasCurrent()) return nullptr;
+    // Every camera the search below could find is in the active list: with at most one there,
+    // that one is the answer. With more, the tags and the scene order decide.
+    Camera* only = nullptr;
+    int shown = 0;
+    for (Camera* camera : ActiveComponents<Camera>::Of(World::Current()))
+        if (ActiveComponents<Camera>::Shown(*camera) && ++shown == 1) only = camera;
+    if (shown <= 1) return only;
     Camera* first = nullptr;
     for (Camera* camera : World::Current().FindObjectsOfType<Camera>()) {
         if (!camera->IsActiveAndEnabled()) continue;

@@ -20,7 +20,8 @@ struct Ray {
 class Camera : public Component {
 public:
     /// The first active, enabled camera whose object is tagged "MainCamera", else the first active,
-    /// enabled camera (scene load order, then creation order); nullptr when there is none.
+    /// enabled camera (scene load order, then creation order); nullptr when there is none. With one
+    /// active camera (the usual case) a list read, not a search of the scenes.
     static Camera* Main();
 
     /// Vertical, in degrees; 60 by default.
@@ -59,6 +60,10 @@ public:
             .Field("_nearClipPlane", &Camera::_nearClipPlane)
             .Field("_farClipPlane", &Camera::_farClipPlane);
     }
+
+protected:
+    void OnActivate() override;
+    void OnDeactivate() override;
 
 private:
     // Half the view's width and height at one unit in front (perspective) or in world units

@@ -1,11 +1,15 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/ActiveComponents.h"
 #include "platform/render/MeshFilter.h"
 
 namespace platform {
 
 CANDY_COMPONENT(MeshRenderer)
+
+void MeshRenderer::OnActivate() { ActiveComponents<MeshRenderer>::Add(*this); }
+void MeshRenderer::OnDeactivate() { ActiveComponents<MeshRenderer>::Remove(*this); }
 
 MeshFilter* MeshRenderer::Filter() const {
     if (!_filter) _filter = GetComponent<MeshFilter>();

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the mesh of the MeshFilter on its object with a shared material. Headless runs draw
 // nothing, but the world-space bounds are always there: the mesh's box carried by the object's
-// world matrix, boxed again along the world axes.
+// world matrix, boxed again along the world axes. Active ones are listed in
+// ActiveComponents<MeshRenderer>, which the renderer walks.
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Component.h"
@@ -35,6 +36,10 @@ public:
     void SetSharedMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }
 
     static void Describe(TypeBuilder<MeshRenderer>& t) { t.Field("_material", &MeshRenderer::_material); }
+
+protected:
+    void OnActivate() override;
+    void OnDeactivate() override;
 
 private:
     std::shared_ptr<Material> _material;

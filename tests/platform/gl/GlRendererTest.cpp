@@ -1,11 +1,25 @@
 // What the renderer leaves out: faces turned away (every mesh winds each triangle so that
-// (b - a) x (c - a) points out along its normals) and boxes outside the camera's view.
+// (b - a) x (c - a) points out along its normals), boxes outside the camera's view, and renderers
+// switched off, made inactive, destroyed or in a scene being unloaded while the game runs.
 
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/gl/GameWindow.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/OffscreenTarget.h"
 #include "platform/gl/ViewFrustum.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <functional>
+#include <string>
 
 namespace GlRenderer_test {
 
@@ -55,6 +69,58 @@ TEST(GlRenderer, TheFrustumDropsOnlyBoxesWhollyOutsideTheView) {
     for (const Case& c : cases)
         EXPECT_EQ(view.MayShow(Bounds::FromCenterSize(c.centre, glm::vec3(2 * c.half))), c.shows)
             << c.centre.x << " " << c.centre.y << " " << c.centre.z << " half " << c.half;
+}
+
+TEST(GlRenderer, DrawsTheRenderersActiveAtEachFrame) {
+    using namespace platform;
+    GameWindow::Failure failure;
+    auto window = GameWindow::Open(GameWindow::Kind::Offscreen, "renderer test", 64, 64, failure);
+    ASSERT_TRUE(window) << failure.message;
+    World world;
+    Scene& level = world.CreateScene("Level");
+    SceneObject& eye = world.CreateObject("Main Camera");
+    eye.GetTransform().SetPosition({0.0f, 2.0f, -10.0f});
+    eye.AddComponent<Camera>();
+    const Mesh& cube = *Mesh::Find("Cube");
+    const long perCube = static_cast<long>(cube.Indices().size() / 3);
+    const auto drawn = [&](const char* name, float x, Scene* scene = nullptr) -> SceneObject& {
+        SceneObject& o = world.CreateObject(name, nullptr, scene);
+        o.GetTransform().SetPosition({x, 2.0f, 0.0f});  // off the floor: no shadow
+        o.AddComponent<MeshFilter>()->SetMesh(&cube);
+        o.AddComponent<MeshRenderer>();
+        return o;
+    };
+    SceneObject& a = drawn("A", -2.0f);
+    SceneObject& b = drawn("B", 0.0f);
+    drawn("C", 2.0f, &level);
+
+    GlRenderer renderer;
+    OffscreenTarget target(64, 64);
+    target.Bind();
+    const struct {
+        std::string what;
+        std::function<void()> act;
+        long cubes;
+    } steps[] = {
+        {"as made", [] {}, 3},
+        {"one switched off", [&] { a.GetComponent<MeshRenderer>()->SetEnabled(false); }, 2},
+        {"and on again", [&] { a.GetComponent<MeshRenderer>()->SetEnabled(true); }, 3},
+        {"one made inactive", [&] { b.SetActive(false); }, 2},
+        {"a new one",
+         [&] {
+             drawn("D", 0.0f).GetTransform().SetPosition({0.0f, 4.0f, 0.0f});
+         },
+         3},
+        {"destroyed, drawn until the frame ends", [&] { world.Destroy(a); }, 3},
+        {"the frame ends", [&] { world.Tick(1.0f / 60.0f); }, 2},
+        {"its scene unloading", [&] { world.UnloadScene(level); }, 1},
+        {"the inactive one back", [&] { b.SetActive(true); }, 2},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        renderer.Render(world, 64, 64);
+        EXPECT_EQ(renderer.Triangles(), step.cubes * perCube) << step.what;
+    }
 }
 
 }  // namespace GlRenderer_test

@@ -91,8 +91,11 @@ TEST(SpriteSheet, EverySpriteTheShippedAssetsNameIsThere) {
     CaptureLog log;
     SpriteSheet sheet = SpriteSheet::Load(platform::Assets::Root() / "sprites");
     EXPECT_TRUE(log.Lines().empty());
-    // Sprite and icon fields of the data assets, templates and scenes.
-    const std::regex field(R"re("(_sprite|_resourceIcon|_trayIcon|_icon|_onImage|_offImage)": "([^"]+)")re");
+    // Every field of the data assets, templates and scenes holding a name in the sprites' form
+    // (lower case words joined by '_'), whatever the field is called: a list of sprite fields
+    // misses the next one added. Fields known to hold other names are left out.
+    const std::regex field(R"re("(_[A-Za-z]+)": "([a-z][a-z0-9_]*)")re");
+    const std::set<std::string> notSprites = {"_text", "_defaultState"};
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(platform::Assets::Root())) {
         if (entry.path().extension() != ".json") continue;
@@ -101,9 +104,10 @@ TEST(SpriteSheet, EverySpriteTheShippedAssetsNameIsThere) {
         text << in.rdbuf();
         const std::string s = text.str();
         for (auto it = std::sregex_iterator(s.begin(), s.end(), field); it != std::sregex_iterator(); ++it)
-            names.insert((*it)[2]);
+            if (!notSprites.contains((*it)[1])) names.insert((*it)[2]);
     }
     EXPECT_GE(names.size(), 20u);
+    EXPECT_TRUE(names.contains("upgrade_stack")) << "an upgrade's picture is a sprite";
     for (const std::string& name : names) EXPECT_TRUE(sheet.Find(name)) << name;
 }
 
