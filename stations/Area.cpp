@@ -80,6 +80,13 @@ void UpgradeArea::ProcessHeapAdded(Enums::ResourceType /*type*/) {
     GetObject().SetActive(false);
 }
 
+void UpgradeArea::OnStart() {
+    Area::OnStart();
+    if (!_upgradeData) return;
+    if (UpgradeBubble* bubble = _bubble.Get())
+        bubble->SetData(_upgradeData->Image(), _upgradeData->Header(), {}, std::to_string(Residual()));
+}
+
 void UpgradeArea::Apply() {
     const std::string image = _upgradeData ? _upgradeData->Image() : std::string();
     const std::string header = _upgradeData ? _upgradeData->Header() : std::string();

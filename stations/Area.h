@@ -63,6 +63,11 @@ public:
     void Apply();
     const UpgradeData* Data() const { return _upgradeData; }
 
+protected:
+    /// A site nested in a level cannot have had Apply run on it, so its label is filled here.
+    void OnStart() override;
+
+public:
     static void Describe(platform::TypeBuilder<UpgradeArea>& t);
 
 private:

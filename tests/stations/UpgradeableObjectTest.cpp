@@ -5,6 +5,7 @@
 #include "stations/Area.h"
 #include "stations/NavigationBaker.h"
 #include "stations/UpgradeBubble.h"
+#include "stations/UpgradeData.h"
 #include "stations/UpgradeableObject.h"
 #include "tests/resources/ResourcesFixture.h"
 
@@ -271,6 +272,23 @@ TEST_F(UpgradeableObjectTest, LabelShowsOnlyTheWidgetsItIsGiven) {
     EXPECT_FALSE(s.bubble->ImageWidget()->GetObject().ActiveSelf());
     EXPECT_TRUE(s.bubble->HeaderWidget()->GetObject().ActiveSelf());
     EXPECT_FALSE(s.bubble->TextWidget()->GetObject().ActiveSelf());
+}
+
+// The shipped upgrade site nested in a level: its label shows the upgrade's pictures and the price.
+TEST_F(UpgradeableObjectTest, NestedUpgradeSiteShowsItsUpgradesPicturesAndPrice) {
+    auto& root = Spawn(R"({"name": "Level", "children": [{"template": "templates/stations/UpgradeSite.json",
+        "name": "Stack"}]})");
+    TickWith(kDt, [] {});
+    const UpgradeArea* site = root.GetComponentInChildren<UpgradeArea>();
+    ASSERT_NE(site, nullptr);
+    ASSERT_NE(site->Data(), nullptr);
+    const UpgradeBubble* bubble = root.GetComponentInChildren<UpgradeBubble>();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->ImageWidget()->Sprite(), site->Data()->Image());
+    EXPECT_EQ(bubble->HeaderWidget()->Sprite(), site->Data()->Header());
+    EXPECT_TRUE(bubble->ImageWidget()->GetObject().ActiveSelf());
+    EXPECT_TRUE(bubble->HeaderWidget()->GetObject().ActiveSelf());
+    EXPECT_EQ(bubble->TextWidget()->GetText(), "40");  // the heap's maximum, all of it still to pay
 }
 
 }  // namespace upgradeable_object_test
