@@ -37,6 +37,9 @@ bool ResourceField::CreateStep() {
     for (platform::Collider* collider : GetObject().GetComponents<platform::Collider>())
         _colliders.emplace_back(collider);
     if (!UpgradeableObject::CreateStep()) return false;
+    // A nested template cannot have had Apply run on it: its site's label shows the field's kind.
+    if (Area* area = BuildArea(); area && _fieldResource && !_fieldResource->Icon().empty())
+        area->SetData(_fieldResource->Icon(), {}, {}, std::to_string(area->Residual()));
     if (Heap* heap = _outputHeap.Get()) heap->SetResource(OutputResource(), _resourceCount);
     EnableColliders(IsActive());
     if (IsActive()) StartGrowing();

@@ -293,6 +293,9 @@ TEST_F(ResourceFieldTest, OneTemplateMakesEachKindOfFieldFromANestedEntry) {
         EXPECT_EQ(Shown(*field), data->YoungModel()) << c.asset;
         EXPECT_EQ(field->OutputHeap()->PreferredResource(), data->OutputResource()) << c.asset;
         EXPECT_EQ(field->OutputHeap()->MaxCount(), c.count) << c.asset;
+        // Its build site's label shows the kind of field it builds.
+        EXPECT_EQ(field->BuildArea()->Bubble()->ImageWidget()->Sprite(), data->Icon()) << c.asset;
+        EXPECT_TRUE(field->BuildArea()->Bubble()->ImageWidget()->GetObject().ActiveSelf()) << c.asset;
         fields.push_back(field);
     }
     // Every instance has parts of its own.
