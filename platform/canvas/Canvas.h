@@ -28,6 +28,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -98,6 +99,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    template <class>
+    friend class ActiveComponents;
+    std::size_t _activeSlot = static_cast<std::size_t>(-1);  // in ActiveComponents, while listed
     friend class EventSystem;
     friend class RectTransform;
 

@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
+
 namespace platform {
 
 /// A half-line: `direction` has unit length.
@@ -66,6 +68,9 @@ protected:
     void OnDeactivate() override;
 
 private:
+    template <class>
+    friend class ActiveComponents;
+    std::size_t _activeSlot = static_cast<std::size_t>(-1);  // in ActiveComponents, while listed
     // Half the view's width and height at one unit in front (perspective) or in world units
     // (orthographic).
     glm::vec2 HalfView() const;

@@ -8,8 +8,8 @@ namespace platform {
 
 CANDY_COMPONENT(MeshRenderer)
 
-void MeshRenderer::OnActivate() { ActiveComponents<MeshRenderer>::Add(*this); }
-void MeshRenderer::OnDeactivate() { ActiveComponents<MeshRenderer>::Remove(*this); }
+void MeshRenderer::OnCreate() { ActiveComponents<MeshRenderer>::Add(*this); }
+void MeshRenderer::OnDestroy() { ActiveComponents<MeshRenderer>::Remove(*this); }
 
 MeshFilter* MeshRenderer::Filter() const {
     if (!_filter) _filter = GetComponent<MeshFilter>();

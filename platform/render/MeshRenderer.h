@@ -1,8 +1,9 @@
 #pragma once
 // Draws the mesh of the MeshFilter on its object with a shared material. Headless runs draw
 // nothing, but the world-space bounds are always there: the mesh's box carried by the object's
-// world matrix, boxed again along the world axes. Active ones are listed in
-// ActiveComponents<MeshRenderer>, which the renderer walks.
+// world matrix, boxed again along the world axes. Every live one is listed in
+// ActiveComponents<MeshRenderer> from its creation to its destruction (pooled goods switch on and
+// off far more often than they are made), and the renderer skips the inactive ones as it walks.
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Component.h"
@@ -11,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <memory>
 
 namespace platform {
@@ -38,10 +40,13 @@ public:
     static void Describe(TypeBuilder<MeshRenderer>& t) { t.Field("_material", &MeshRenderer::_material); }
 
 protected:
-    void OnActivate() override;
-    void OnDeactivate() override;
+    void OnCreate() override;
+    void OnDestroy() override;
 
 private:
+    template <class>
+    friend class ActiveComponents;
+    std::size_t _activeSlot = static_cast<std::size_t>(-1);  // in ActiveComponents, while listed
     std::shared_ptr<Material> _material;
     mutable Ref<MeshFilter> _filter;  // found on first use, again if it goes
 };
