@@ -61,13 +61,6 @@ int KindOf(const ResourceData* data) { return data ? static_cast<int>(data->Type
 
 bool HasRoom(const Heap* heap) { return heap && heap->GoalCount() < heap->MaxCount(); }
 
-/// The trigger on `object` itself.
-const platform::Collider* TriggerOn(const platform::SceneObject& object) {
-    for (platform::Collider* c : object.GetComponents<platform::Collider>())
-        if (c->IsTrigger() && c->IsActiveAndEnabled()) return c;
-    return nullptr;
-}
-
 /// Coins flying to the site are paid already.
 int LeftToPay(const Area& area) {
     const Heap* heap = area.Heap();
@@ -76,6 +69,14 @@ int LeftToPay(const Area& area) {
 
 int Balance() { return MoneyHandler::MoneyData().Value(); }
 }  // namespace
+
+const platform::Collider* Autopilot::TriggerOn(const platform::SceneObject& object) const {
+    _colliders.clear();
+    object.GetComponents(_colliders);
+    for (platform::Collider* c : _colliders)
+        if (c->IsTrigger() && c->IsActiveAndEnabled()) return c;
+    return nullptr;
+}
 
 void Autopilot::OnCreate() {
     Listen(MoneyHandler::OnValueAdded, [this](int amount) {
@@ -433,7 +434,8 @@ bool Autopilot::ChooseDeliver() {
     const Heap* stack = _hero->Stack();
     const glm::vec3 at = _hero->GetTransform().Position();
     const auto& items = stack->Resources();
-    std::vector<int> kinds;
+    std::vector<int>& kinds = _kinds;
+    kinds.clear();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const int kind = static_cast<int>((*it)->Type());
         if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
@@ -603,7 +605,8 @@ platform::NavMeshSurface* Autopilot::Surface() const {
 }
 
 glm::vec3 Autopilot::StandPoint(const platform::Collider& zone, const glm::vec3* away) const {
-    std::vector<glm::vec2> outline;
+    std::vector<glm::vec2>& outline = _outline;
+    outline.clear();
     zone.Footprint(outline);
     const float y = _hero->GetTransform().Position().y;
     if (outline.empty()) {
@@ -614,7 +617,9 @@ glm::vec3 Autopilot::StandPoint(const platform::Collider& zone, const glm::vec3*
     glm::vec2 middle(0.0f);
     for (const glm::vec2& p : outline) middle += p;
     middle /= static_cast<float>(outline.size());
-    std::vector<glm::vec2> candidates{middle};
+    std::vector<glm::vec2>& candidates = _candidates;
+    candidates.clear();
+    candidates.push_back(middle);
     for (const float f : {0.5f, 0.8f})
         for (std::size_t i = 0; i < outline.size(); ++i) {
             const glm::vec2 corner = outline[i];

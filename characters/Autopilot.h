@@ -146,6 +146,8 @@ private:
     /// A point inside `zone`'s footprint the hero can stand on; the farthest from `away` when
     /// `away` is given, else the nearest to its middle.
     glm::vec3 StandPoint(const platform::Collider& zone, const glm::vec3* away) const;
+    /// The trigger on `object` itself.
+    const platform::Collider* TriggerOn(const platform::SceneObject& object) const;
 
     platform::Ref<Hero> _hero;
     IControllable* _control = nullptr;
@@ -179,4 +181,10 @@ private:
     double _dodgeUntil = -1.0;
     glm::vec2 _dodge{0.0f};
     float _dodgeSide = 1.0f;
+
+    // Scratch lists of the choices, kept so that choosing allocates nothing once they have grown.
+    std::vector<int> _kinds;
+    mutable std::vector<platform::Collider*> _colliders;
+    mutable std::vector<glm::vec2> _outline;
+    mutable std::vector<glm::vec2> _candidates;
 };

@@ -4,12 +4,20 @@
 #include "resources/Resource.h"
 #include "resources/ResourceData.h"
 
+#include <algorithm>
 #include <utility>
 
 CANDY_COMPONENT(Character)
 
 namespace {
 constexpr float kStackAnimationFade = 0.25f;
+// Heaps a character may stand at at once: room made up front.
+constexpr std::size_t kLoopsAtOnce = 4;
+}  // namespace
+
+Character::Character() {
+    _fillDict.reserve(kLoopsAtOnce);
+    _takeDict.reserve(kLoopsAtOnce);
 }
 
 void Character::Describe(platform::TypeBuilder<Character>& t) {
@@ -34,11 +42,16 @@ void Character::StartLoop(LoopMap& loops, Heap& heap, platform::Routine routine)
     // Loops of destroyed heaps have ended by themselves; their entries go here.
     std::erase_if(loops, [](const auto& entry) { return !entry.second.heap; });
     platform::RoutineHandle handle = StartRoutine(std::move(routine));
-    if (handle.IsRunning()) loops[&heap] = Loop{&heap, handle};
+    if (!handle.IsRunning()) return;
+    auto found = std::find_if(loops.begin(), loops.end(), [&](const auto& entry) { return entry.first == &heap; });
+    if (found != loops.end())
+        found->second = Loop{&heap, handle};
+    else
+        loops.emplace_back(&heap, Loop{&heap, handle});
 }
 
 void Character::StopLoop(LoopMap& loops, Heap& heap) {
-    auto found = loops.find(&heap);
+    auto found = std::find_if(loops.begin(), loops.end(), [&](const auto& entry) { return entry.first == &heap; });
     if (found == loops.end()) return;
     StopRoutine(found->second.routine);
     loops.erase(found);

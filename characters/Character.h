@@ -19,7 +19,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class Heap;
 
@@ -29,6 +30,8 @@ public:
     static constexpr int CarryAnimationStateName = platform::Animator::StringToHash("Carry");
     static constexpr int GatheringAnimationStateName = platform::Animator::StringToHash("Gathering");
     static constexpr int AnimationMoveSpeed = platform::Animator::StringToHash("move_speed");
+
+    Character();
 
     static void Describe(platform::TypeBuilder<Character>& t);
 
@@ -66,7 +69,8 @@ private:
         platform::Ref<Heap> heap;
         platform::RoutineHandle routine;
     };
-    using LoopMap = std::unordered_map<Heap*, Loop>;
+    // A few at most: a flat list keeps its storage, so starting a loop allocates nothing.
+    using LoopMap = std::vector<std::pair<Heap*, Loop>>;
 
     void StartLoop(LoopMap& loops, Heap& heap, platform::Routine routine);
     void StopLoop(LoopMap& loops, Heap& heap);

@@ -171,8 +171,14 @@ void Heap::SetData(const Requirement& requirement) {
 }
 
 void Heap::ReserveMax() {
-    // Room for a full heap up front: filling it up to its capacity never allocates.
-    if (_maxCount > 0) _resources.reserve(static_cast<std::size_t>(_maxCount));
+    // Room for a full heap up front, in the list and among the object's children (where landed
+    // resources lie): filling it up to its capacity never allocates.
+    if (_maxCount <= 0) return;
+    _resources.reserve(static_cast<std::size_t>(_maxCount));
+    platform::Transform& self = GetTransform();
+    const std::size_t others = static_cast<std::size_t>(self.ChildCount()) -
+                               std::min(static_cast<std::size_t>(self.ChildCount()), _resources.size());
+    self.ReserveChildren(others + static_cast<std::size_t>(_maxCount));
 }
 
 void Heap::Apply() {

@@ -91,8 +91,11 @@ platform::Transform& ResourcesPool::ShelfOf(int poolIndex) {
     if (poolIndex < 0) return GetTransform();
     const auto shelf = static_cast<std::size_t>(poolIndex / kShelfSize);
     if (_shelves.size() <= shelf) _shelves.resize(shelf + 1);
-    if (!_shelves[shelf])
+    if (!_shelves[shelf]) {
         _shelves[shelf] = &GetObject().GetWorld().CreateObject(fmt::format("Shelf_{}", shelf), &GetTransform());
+        // Its resources come and go all the time: their places are kept.
+        _shelves[shelf]->GetTransform().ReserveChildren(kShelfSize);
+    }
     return _shelves[shelf]->GetTransform();
 }
 

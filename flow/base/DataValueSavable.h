@@ -16,7 +16,8 @@ public:
     /// What precedes the save key in the preference key.
     static constexpr std::string_view KeyPrefix = "DataValue ";
 
-    explicit DataValueSavable(std::string saveKey) : _saveKey(std::move(saveKey)) {}
+    explicit DataValueSavable(std::string saveKey)
+        : _saveKey(std::move(saveKey)), _prefsKey(std::string(KeyPrefix) + _saveKey) {}
     virtual ~DataValueSavable() = default;
     DataValueSavable(const DataValueSavable&) = delete;
     DataValueSavable& operator=(const DataValueSavable&) = delete;
@@ -26,7 +27,7 @@ public:
 
     const std::string& SaveKey() const { return _saveKey; }
     /// The preference key: KeyPrefix followed by SaveKey().
-    std::string PrefsKey() const { return std::string(KeyPrefix) + _saveKey; }
+    const std::string& PrefsKey() const { return _prefsKey; }
 
     /// The value in memory, loaded from the store first if it has not been yet.
     T Value() {
@@ -49,6 +50,7 @@ protected:
 
 private:
     std::string _saveKey;
+    std::string _prefsKey;  // made once: a save writes it often
     bool _isLoaded = false;
 };
 

@@ -20,6 +20,9 @@ struct LogState {
     bool stderrMuted = false;
     std::int64_t frame = 0;
     double time = 0.0;
+    bool writing = false;  // a Write is under way
+    std::string line;
+    std::vector<LogSink*> sinksCopy;
 };
 
 LogState& State() {
@@ -47,8 +50,14 @@ void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
 
 void Log::Write(LogLevel level, std::string_view message) {
     auto& s = State();
-    std::string line;
-    line.reserve(message.size() + 10);
+    // The outermost write reuses the state's buffers; a line logged from inside a sink gets its own.
+    const bool nested = s.writing;
+    std::string ownLine;
+    std::vector<LogSink*> ownSinks;
+    std::string& line = nested ? ownLine : s.line;
+    std::vector<LogSink*>& sinks = nested ? ownSinks : s.sinksCopy;
+    s.writing = true;
+    line.clear();
     line.append(Prefix(level));
     line.append(message);
     if (!s.stderrMuted) {
@@ -57,8 +66,14 @@ void Log::Write(LogLevel level, std::string_view message) {
         line.pop_back();
     }
     // A sink may remove itself while writing; iterate over a copy of the list.
-    auto sinks = s.sinks;
-    for (auto* sink : sinks) sink->Write(level, message, line);
+    sinks.assign(s.sinks.begin(), s.sinks.end());
+    try {
+        for (auto* sink : sinks) sink->Write(level, message, line);
+    } catch (...) {
+        s.writing = nested;
+        throw;
+    }
+    s.writing = nested;
 }
 
 void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,15 +34,15 @@ public:
 
     template <class... A>
     static void Infof(fmt::format_string<A...> f, A&&... a) {
-        Info(fmt::format(f, std::forward<A>(a)...));
+        Formatted(LogLevel::Info, f, std::forward<A>(a)...);
     }
     template <class... A>
     static void Warningf(fmt::format_string<A...> f, A&&... a) {
-        Warning(fmt::format(f, std::forward<A>(a)...));
+        Formatted(LogLevel::Warning, f, std::forward<A>(a)...);
     }
     template <class... A>
     static void Errorf(fmt::format_string<A...> f, A&&... a) {
-        Error(fmt::format(f, std::forward<A>(a)...));
+        Formatted(LogLevel::Error, f, std::forward<A>(a)...);
     }
 
     /// Sinks receive every line in the order they were added. Standard error is a sink that is
@@ -55,6 +56,15 @@ public:
     static void SetClock(std::int64_t frame, double gameTime);
     static std::int64_t ClockFrame();
     static double ClockTime();
+
+private:
+    // Formatted on the stack: a line of up to fmt's inline size allocates nothing.
+    template <class... A>
+    static void Formatted(LogLevel level, fmt::format_string<A...> f, A&&... a) {
+        fmt::memory_buffer text;
+        fmt::format_to(std::back_inserter(text), f, std::forward<A>(a)...);
+        Write(level, std::string_view(text.data(), text.size()));
+    }
 };
 
 /// Writes `file` (`<dir>/candy-factory.log`), moving the previous run's file to `file.1`. A file

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -14,13 +15,17 @@
 namespace platform {
 
 // Frame pool ---------------------------------------------------------------------------------------
-// Free lists by 64-byte size class: a frame freed is handed to the next routine of that size. Under
-// AddressSanitizer a pooled frame is poisoned, so touching a destroyed routine's frame is reported.
+// Free lists by 64-byte size class: a frame freed is handed to the next routine of that size. Frames
+// are made in blocks of several (about 16 KiB), so a level whose routines reach a new peak now and
+// then rarely allocates. Under AddressSanitizer a pooled frame is poisoned, so touching a destroyed
+// routine's frame is reported.
 
 namespace detail {
 namespace {
 constexpr std::size_t kClass = 64;
 constexpr std::size_t kClasses = 64;  // frames up to 4 KiB are pooled
+constexpr std::size_t kBlockBytes = 16 * 1024;
+constexpr std::size_t kLeastPerBlock = 8;
 
 #if defined(__SANITIZE_ADDRESS__)
 void Poison(void* p, std::size_t c) { __asan_poison_memory_region(p, c * kClass); }
@@ -32,16 +37,12 @@ void Unpoison(void*, std::size_t) {}
 
 struct FramePool {
     std::vector<void*> free[kClasses];
-    ~FramePool() {
-        for (std::size_t c = 0; c < kClasses; ++c)
-            for (void* p : free[c]) {
-                Unpoison(p, c);
-                ::operator delete(p);
-            }
-    }
+    std::size_t made[kClasses] = {};  // frames of each class, free or in use
+    std::vector<void*> blocks;
 };
 FramePool& Pool() {
-    static FramePool pool;
+    // Never destroyed: a routine ended by a static destructor still hands its frame back.
+    static FramePool& pool = *new FramePool;
     return pool;
 }
 }  // namespace
@@ -49,15 +50,30 @@ FramePool& Pool() {
 void* AllocateRoutineFrame(std::size_t size) {
     std::size_t c = (size + kClass - 1) / kClass;
     if (c >= kClasses) return ::operator new(size);
-    auto& list = Pool().free[c];
-    if (!list.empty()) {
-        void* p = list.back();
-        list.pop_back();
-        Unpoison(p, c);
-        return p;
+    if (c == 0) c = 1;
+    FramePool& pool = Pool();
+    auto& list = pool.free[c];
+    if (list.empty()) {
+        // A block of frames; the free list holds room for every frame of the class, so a free
+        // never has to grow it.
+        const std::size_t bytes = c * kClass;
+        const std::size_t count = std::max(kLeastPerBlock, kBlockBytes / bytes);
+        pool.blocks.reserve(pool.blocks.size() + 1);
+        list.reserve(pool.made[c] + count);
+        auto* block = static_cast<unsigned char*>(::operator new(bytes* count));
+        pool.blocks.push_back(block);
+        pool.made[c] += count;
+        // Handed out from the start of the block.
+        for (std::size_t i = count; i-- > 1;) {
+            list.push_back(block + i * bytes);
+            Poison(block + i * bytes, c);
+        }
+        return block;
     }
-    list.reserve(64);
-    return ::operator new(c* kClass);
+    void* p = list.back();
+    list.pop_back();
+    Unpoison(p, c);
+    return p;
 }
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
@@ -66,19 +82,9 @@ void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
         ::operator delete(frame);
         return;
     }
-    auto& list = Pool().free[c];
-    if (list.size() == list.capacity()) {
-        // Growing the list could throw; give the block back instead.
-        try {
-            list.push_back(frame);
-        } catch (...) {
-            ::operator delete(frame);
-            return;
-        }
-        Poison(frame, c);
-        return;
-    }
-    list.push_back(frame);
+    if (c == 0) c = 1;
+    // Room was made for it when its block was.
+    Pool().free[c].push_back(frame);
     Poison(frame, c);
 }
 }  // namespace detail
@@ -119,9 +125,25 @@ RoutineScheduler* g_scheduler = nullptr;
 
 RoutineScheduler::RoutineScheduler() : _framesBegun(Time::FramesBegun()), _previous(g_scheduler) {
     g_scheduler = this;
+    Reserve(kReserved);
     // Slot 0 is never used.
     _state.push_back(kFree);
     _slots.emplace_back();
+}
+
+void RoutineScheduler::Reserve(std::size_t routines) {
+    const std::size_t slots = routines + 1;  // slot 0 is never used
+    _state.reserve(slots);
+    _slots.reserve(slots);
+    _free.reserve(slots);
+    // The lists trade storage with _buffer as they are resumed: each gets the same room. A resume
+    // loop walking _buffer by pointer has it grown once the loop is done.
+    _room = std::max(_room, routines);
+    for (std::vector<Entry>* list : {&_nextFrame, &_due, &_endOfFrame, &_fixedStep, &_conditions})
+        list->reserve(routines);
+    if (!_walkingBuffer) _buffer.reserve(routines);
+    _timed.reserve(routines);
+    _routineWaits.reserve(routines);
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -162,6 +184,8 @@ std::uint32_t RoutineScheduler::AllocateSlot(Routine::Handle h) {
     } else {
         slot = static_cast<std::uint32_t>(_state.size());
         generation = 1;
+        // A new peak past the room made: twice the room, in the lists too.
+        if (_slots.size() == _slots.capacity()) Reserve(2 * _slots.capacity());
         _state.push_back(kFree);
         _slots.emplace_back();
         // Every slot may be free at once: ending a routine never has to grow the free list.
@@ -303,14 +327,22 @@ void RoutineScheduler::ResumeList(std::vector<Entry>& list) {
     _buffer.swap(list);
     // The routines resumed here never touch _buffer (the scans that share it run after this loop),
     // so its bounds stay in registers.
+    const bool walking = std::exchange(_walkingBuffer, true);
     for (const Entry *e = _buffer.data(), *end = e + _buffer.size(); e != end; ++e)
         if (Idle(*e)) Resume(e->slot, e->h);
+    DoneWalkingBuffer(walking);
+}
+
+void RoutineScheduler::DoneWalkingBuffer(bool walking) {
+    _walkingBuffer = walking;
     _buffer.clear();
+    if (!walking && _buffer.capacity() < _room) _buffer.reserve(_room);
 }
 
 void RoutineScheduler::ResumeDue() {
     if (_due.empty()) return;
     _buffer.swap(_due);
+    const bool walking = std::exchange(_walkingBuffer, true);
     const Entry* e = _buffer.data();
     const Entry* const end = e + _buffer.size();
     // The bulk of a busy frame. While no routine has ended other than by running to its end since
@@ -334,7 +366,7 @@ void RoutineScheduler::ResumeDue() {
     }
     for (; e != end; ++e)
         if (Idle(*e)) Resume(e->slot, e->h);
-    _buffer.clear();
+    DoneWalkingBuffer(walking);
 }
 
 void RoutineScheduler::ResumeFixedStep() { ResumeList(_fixedStep); }

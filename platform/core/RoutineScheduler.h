@@ -41,6 +41,11 @@ public:
                (_state[routine.slot] & ~kRunning) == routine.generation;
     }
     std::size_t Count() const { return _live; }
+    /// Room for `routines` running at once, in the slot table and in every wait list, so that
+    /// reaching that many allocates nothing. The table starts with room for kReserved and, when it
+    /// outgrows its room, doubles it for the lists too.
+    void Reserve(std::size_t routines);
+    static constexpr std::size_t kReserved = 256;
 
     void ResumeFixedStep();
     /// Routines waiting for the next frame, for seconds (`now` is game time), for a condition.
@@ -109,6 +114,7 @@ private:
     void Finish(std::uint32_t slot);
     void RequestStop(std::uint32_t slot);
     void ResumeList(std::vector<Entry>& list);
+    void DoneWalkingBuffer(bool walking);
     void ResumeDue();
 
     std::vector<std::uint32_t> _state;  // per slot, apart from the cold rest of the slot
@@ -131,6 +137,8 @@ private:
     bool _phaseRan = true;            // the current frame's routine phase has run
     std::uint32_t _current = 0;       // the slot being resumed (the innermost, when resumes nest)
     RoutineScheduler* _previous = nullptr;
+    std::size_t _room = 0;        // what Reserve made room for
+    bool _walkingBuffer = false;  // a resume loop holds pointers into _buffer
 };
 
 }  // namespace platform

@@ -81,6 +81,9 @@ public:
     static glm::quat EulerToQuat(glm::vec3 degrees);
     static glm::vec3 QuatToEuler(glm::quat q);
 
+    /// Room for `count` children, so that adding up to that many never allocates.
+    void ReserveChildren(std::size_t count) { _children.reserve(count); }
+
 private:
     friend class SceneObject;
     friend class World;

@@ -292,12 +292,12 @@ void Prefs::Recover(const std::string& why, int busyMs) {
     std::size_t fromCopy = 0;
     std::size_t fromFile = 0;
     for (auto& [key, v] : found) {
-        if (_wipe || _dirty.contains(key)) continue;
+        if (_wipe || IsDirty(key)) continue;
         ++(inFile.contains(key) ? fromFile : fromCopy);
         _values.insert_or_assign(key, std::move(v));
     }
     _unreadable.clear();
-    for (const auto& [key, v] : _values) _dirty.insert(key);  // the new file holds none of them yet
+    for (auto& [key, v] : _values) MarkDirty(v);  // the new file holds none of them yet
 
     const auto n = fromCopy + fromFile;
     Log::Warningf(
@@ -365,10 +365,10 @@ Prefs::Step Prefs::Load(std::string& why) {
     // Keys changed in memory while a lock kept the file from being read are newer than the file's.
     std::size_t ignored = 0;
     for (auto& [key, v] : rows) {
-        if (!_wipe && !_dirty.contains(key)) _values.try_emplace(key, std::move(v));
+        if (!_wipe && !IsDirty(key)) _values.try_emplace(key, std::move(v));
     }
     for (auto& key : unreadable) {
-        if (_wipe || _dirty.contains(key)) continue;
+        if (_wipe || IsDirty(key)) continue;
         ++ignored;
         _unreadable.insert(key);
     }
@@ -464,11 +464,27 @@ void Prefs::Put(std::string_view key, Value value) {
     auto it = _values.find(key);
     if (it != _values.end()) {
         if (it->second == value) return;
+        const bool dirty = it->second.dirty;
         it->second = std::move(value);
-    } else {
-        _values.emplace(std::string(key), std::move(value));
+        it->second.dirty = dirty;
+        MarkDirty(it->second);
+        return;
     }
-    _dirty.emplace(key);
+    // Written again after a delete: the upsert replaces the delete.
+    if (auto d = _deleted.find(key); d != _deleted.end()) _deleted.erase(d);
+    MarkDirty(_values.emplace(std::string(key), std::move(value)).first->second);
+}
+
+bool Prefs::IsDirty(std::string_view key) const {
+    if (_deleted.find(key) != _deleted.end()) return true;
+    auto it = _values.find(key);
+    return it != _values.end() && it->second.dirty;
+}
+
+void Prefs::MarkDirty(Value& v) {
+    if (v.dirty) return;
+    v.dirty = true;
+    ++_dirtyValues;
 }
 
 void Prefs::SetInt(std::string_view key, int value) { Put(key, Value{Type::Int, value, 0.0f, {}}); }
@@ -482,21 +498,23 @@ bool Prefs::HasKey(std::string_view key) const { return _values.find(key) != _va
 void Prefs::DeleteKey(std::string_view key) {
     auto it = _values.find(key);
     if (it != _values.end()) {
+        if (it->second.dirty) --_dirtyValues;
         _values.erase(it);
-        _dirty.emplace(key);
+        _deleted.emplace(key);
     } else if (_unreadable.find(key) != _unreadable.end()) {
-        _dirty.emplace(key);
+        _deleted.emplace(key);
     }
 }
 
 void Prefs::DeleteAll() {
     if (_values.empty() && _unreadable.empty()) return;
     _values.clear();
-    _dirty.clear();
+    _dirtyValues = 0;
+    _deleted.clear();
     _wipe = true;
 }
 
-bool Prefs::HasUnsavedChanges() const { return _wipe || !_dirty.empty(); }
+bool Prefs::HasUnsavedChanges() const { return _wipe || _dirtyValues > 0 || !_deleted.empty(); }
 
 bool Prefs::Write(std::string& error) {
     auto step = [&](sqlite3_stmt* stmt) {
@@ -507,15 +525,9 @@ bool Prefs::Write(std::string& error) {
     };
     if (!step(_begin)) return false;
     bool ok = !_wipe || step(_deleteAll);
-    for (auto d = _dirty.begin(); ok && d != _dirty.end(); ++d) {
-        const auto& key = *d;
-        auto it = _values.find(key);
-        if (it == _values.end()) {
-            sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            ok = step(_delete);
-            continue;
-        }
-        const Value& v = it->second;
+    for (auto it = _values.begin(); ok && _dirtyValues > 0 && it != _values.end(); ++it) {
+        const auto& [key, v] = *it;
+        if (!v.dirty) continue;
         sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(_upsert, 2, TypeCode(v.type));
         switch (v.type) {
@@ -530,6 +542,10 @@ bool Prefs::Write(std::string& error) {
                 break;
         }
         ok = step(_upsert);
+    }
+    for (auto d = _deleted.begin(); ok && d != _deleted.end(); ++d) {
+        sqlite3_bind_text(_delete, 1, d->data(), static_cast<int>(d->size()), SQLITE_STATIC);
+        ok = step(_delete);
     }
     if (ok) ok = step(_commit);
     if (!ok && sqlite3_get_autocommit(_db) == 0) {
@@ -564,10 +580,16 @@ void Prefs::Save() {
         _failing = false;
     }
     if (_wipe) _unreadable.clear();
-    for (const auto& key : _dirty) {
+    for (auto& [key, v] : _values) {
+        if (_dirtyValues == 0) break;
+        if (!v.dirty) continue;
+        v.dirty = false;
+        --_dirtyValues;
         if (auto it = _unreadable.find(key); it != _unreadable.end()) _unreadable.erase(it);
     }
-    _dirty.clear();
+    for (const auto& key : _deleted)
+        if (auto it = _unreadable.find(key); it != _unreadable.end()) _unreadable.erase(it);
+    _deleted.clear();
     _wipe = false;
     RefreshLastGood();
 }

@@ -90,6 +90,7 @@ private:
         int i = 0;
         float f = 0.0f;
         std::string s;
+        bool dirty = false;  // changed since the last save (not compared)
         bool operator==(const Value& o) const;
     };
 
@@ -98,6 +99,9 @@ private:
 
     const Value* Find(std::string_view key, Type type) const;
     void Put(std::string_view key, Value value);
+    /// Changed or deleted since the last save.
+    bool IsDirty(std::string_view key) const;
+    void MarkDirty(Value& v);
     void Open();
     void Close();
     bool Attach(int busyMs);
@@ -122,7 +126,10 @@ private:
     sqlite3_stmt* _deleteAll = nullptr;
 
     std::map<std::string, Value, std::less<>> _values;
-    std::set<std::string, std::less<>> _dirty;       // changed or deleted since the last save
+    // What the next save writes: the values flagged dirty (so that changing a stored key again
+    // allocates nothing), and the keys deleted since the last save.
+    std::size_t _dirtyValues = 0;
+    std::set<std::string, std::less<>> _deleted;
     std::set<std::string, std::less<>> _unreadable;  // rows in the file that did not decode
     bool _wipe = false;                              // DeleteAll() since the last save
     bool _pendingSeen = false;                       // Tick() has seen the pending change

@@ -1,5 +1,8 @@
 // Counts every heap allocation the process makes, to show that a busy steady state makes none.
 
+#include "characters/Autopilot.h"
+#include "characters/Buyer.h"
+#include "characters/CharacterSpawner.h"
 #include "economy/FlyMoneyView.h"
 #include "economy/MoneyHandler.h"
 #include "platform/content/Assets.h"
@@ -170,3 +173,45 @@ TEST(Allocation, StationsAtWorkAllocateNothingOnceWarm) {
     EXPECT_GE(leastInFlight, 150) << "about 200 on their way all the time";
     EXPECT_EQ(g_allocations, 0);
 }
+
+// The same level with its buyers coming, taking from the trays, paying and leaving through the
+// spawner's pool, their purchases sold at once; then with the autopilot playing the hero as well,
+// as the level benchmark runs it. A minute of play fills every pool and list first.
+class LevelAllocation : public testing::TestWithParam<testsupport::StationsTraffic::Characters> {};
+
+TEST_P(LevelAllocation, LevelWithBuyersAllocatesNothingOnceWarm) {
+    using Characters = testsupport::StationsTraffic::Characters;
+    Assets::SetRoot(CANDY_DEFAULT_ASSETS_DIR);
+    ResourcesPool::ResetState();
+    testsupport::StationsTraffic traffic(20, GetParam(), 60 * 60);
+    const auto* spawner = traffic.world.FindObjectOfType<CharacterSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    int visits = 0;
+    ScopedConnection counting = Buyer::OnSelfDestroy.Subscribe([&](Buyer*) { ++visits; });
+    long long income = 0;
+    ScopedConnection earning = MoneyHandler::OnValueAdded.Subscribe([&](int added) { income += added; });
+    const long sold = traffic.Sold();
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 60 * 15; ++i) traffic.Frame();
+    g_counting = false;
+    EXPECT_GT(visits, 0) << "buyers came and went";
+    EXPECT_EQ(static_cast<int>(spawner->Buyers().size()) + spawner->PooledCount(), spawner->MaxBuyerCount());
+    if (GetParam() == Characters::Buyers) {
+        EXPECT_GT(traffic.Sold() - sold, 0);
+    } else {
+        const auto* autopilot = traffic.world.FindObjectOfType<Autopilot>();
+        ASSERT_NE(autopilot, nullptr);
+        EXPECT_FALSE(autopilot->Finished());
+        EXPECT_GT(income, 0) << "the hero collected sales";
+    }
+    EXPECT_EQ(g_allocations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Allocation, LevelAllocation,
+                         testing::Values(testsupport::StationsTraffic::Characters::Buyers,
+                                         testsupport::StationsTraffic::Characters::Autopilot),
+                         [](const auto& info) {
+                             return info.param == testsupport::StationsTraffic::Characters::Buyers ? "Buyers"
+                                                                                                   : "Autopilot";
+                         });

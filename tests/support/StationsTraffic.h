@@ -6,7 +6,8 @@
 // resources are on their way at any time. The level's character spawner is switched off before
 // the first frame, so that the stations alone are measured. With Characters::Buyers the spawner
 // brings its buyers, who take from the trays (no longer emptied by hand), and each purchase placed
-// is taken at once as the hero would; with Characters::Autopilot an autopilot plays the hero and
+// is taken at once as the hero would (the hero is switched off once spawned, so that it sells
+// nothing); with Characters::Autopilot an autopilot plays the hero and
 // sells, and one unbuilt object it cannot afford, out of everyone's way, keeps it playing a level
 // otherwise fully built. With Buyers each sale is checked against the goods the paying buyer holds
 // (`Sale`), and the goods buyers take from the trays are counted; `levelFile` (a file of the same
@@ -36,9 +37,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,7 +124,7 @@ public:
         long held = 0;
         if (CharacterSpawner* spawner = _driver->spawner)
             for (Buyer* buyer : spawner->Buyers())
-                if (!_driver->paid.contains(buyer))
+                if (std::find(_driver->paid.begin(), _driver->paid.end(), buyer) == _driver->paid.end())
                     if (const Heap* stack = buyer->Stack()) held += stack->GoalCount();
         return held;
     }
@@ -144,14 +145,20 @@ private:
         Characters characters = Characters::None;
         CharacterSpawner* spawner = nullptr;
         Sales sales;
-        std::set<const Buyer*> paid;  // in this visit
+        std::vector<const Buyer*> paid;  // in this visit
         long sold = 0;
         long carried = 0;
         int frame = 0;
+        bool heroAway = false;
 
         void OnUpdate() override {
             if (!bin) return;
             ++frame;
+            // The driver sells in the hero's place: the hero, once spawned, is put away.
+            if (characters == Characters::Buyers && !heroAway && spawner && spawner->Hero()) {
+                spawner->Hero()->GetObject().SetActive(false);
+                heroAway = true;
+            }
             for (Machine* machine : machines) {
                 for (const auto& input : machine->InboxHeapData()) {
                     Heap* heap = input.Get();
@@ -181,7 +188,7 @@ private:
                         ++sales.withoutBuyer;
                         continue;
                     }
-                    paid.insert(buyer);
+                    if (std::find(paid.begin(), paid.end(), buyer) == paid.end()) paid.push_back(buyer);
                     for (const Resource* good : buyer->Stack()->Resources()) {
                         ++sales.goodsPaid;
                         if (good->Data()) sales.goodsValue += good->Data()->Cost();
@@ -202,7 +209,8 @@ private:
 
         void OnStart() override {
             if (characters != Characters::Buyers) return;
-            Listen(Buyer::OnSelfDestroy, [this](Buyer* buyer) { paid.erase(buyer); });
+            if (spawner) paid.reserve(static_cast<std::size_t>(spawner->MaxBuyerCount()));
+            Listen(Buyer::OnSelfDestroy, [this](Buyer* buyer) { std::erase(paid, buyer); });
             for (ResourceTray* tray : trays)
                 if (Heap* heap = tray->TrayHeap())
                     Listen(heap->Removed, [this](Enums::ResourceType) { ++sales.goodsTaken; });
