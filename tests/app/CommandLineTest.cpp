@@ -1,5 +1,6 @@
 // The executable end to end: headless runs, the data folder, the saved store, bad arguments.
 
+#include "tests/support/Files.h"
 #include "tests/support/RunGame.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,11 @@ namespace fs = std::filesystem;
 
 namespace command_line_test {
 
+using testsupport::ReadFile;
 using Result = testsupport::RunResult;
 using testsupport::RunGame;
 
 Result Game(const std::string& args) { return RunGame(args); }
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct CommandLineTest : ::testing::Test {
     fs::path dir;

@@ -1,15 +1,12 @@
 // `cmake --install`: the game, its assets, the menu entry and the icon land in the usual places
 // under the prefix, and the installed executable plays on the assets installed beside it.
 
+#include "tests/support/Files.h"
 #include "tests/support/RunGame.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,28 +14,13 @@
 
 namespace install_test {
 
+using testsupport::ReadFile;
+
 namespace fs = std::filesystem;
 using testsupport::RunResult;
-
-RunResult Shell(const std::string& command) {
-    RunResult r;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using testsupport::RunShell;
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
-
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Width and height from a PNG's header, or {0, 0} when it is not one.
 std::pair<int, int> PngSize(const std::string& bytes) {
@@ -56,7 +38,7 @@ TEST(Install, TheInstalledGameRunsOnTheAssetsInstalledBesideIt) {
     const testsupport::TempDir dir{"candy-install"};
     const fs::path prefix = dir.Path() / "prefix";
     const RunResult installed =
-        Shell(Quote(CANDY_CMAKE) + " --install " + Quote(CANDY_BINARY_DIR) + " --prefix " + Quote(prefix));
+        RunShell(Quote(CANDY_CMAKE) + " --install " + Quote(CANDY_BINARY_DIR) + " --prefix " + Quote(prefix));
     ASSERT_EQ(installed.code, 0) << installed.out;
 
     const fs::path game = prefix / "bin" / "candy-factory";
@@ -65,23 +47,23 @@ TEST(Install, TheInstalledGameRunsOnTheAssetsInstalledBesideIt) {
     for (const char* file : {"build.json", "scenes/Boot.json", "scenes/Game.json", "templates/levels/Level1.json",
                              "Resources/Quillmoor.json"})
         EXPECT_TRUE(fs::is_regular_file(assets / file)) << file;
-    const std::string entry = ReadBytes(prefix / "share" / "applications" / "candy-factory.desktop");
+    const std::string entry = ReadFile(prefix / "share" / "applications" / "candy-factory.desktop");
     EXPECT_NE(entry.find("[Desktop Entry]"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nExec=candy-factory\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=candy-factory\n"), std::string::npos) << entry;
     for (int size : {48, 128, 256}) {
         const std::string side = std::to_string(size);
         const fs::path icon = prefix / "share/icons/hicolor" / (side + "x" + side) / "apps/candy-factory.png";
-        EXPECT_EQ(PngSize(ReadBytes(icon)), std::make_pair(size, size)) << icon;
+        EXPECT_EQ(PngSize(ReadFile(icon)), std::make_pair(size, size)) << icon;
     }
 
     // From another folder, with no --assets: the installed build list is the one read.
     const std::string run =
         "cd / && " + Quote(game) + " --headless --frames 3 --data-dir " + Quote(dir.Path() / "data");
-    const RunResult played = Shell(run);
+    const RunResult played = RunShell(run);
     EXPECT_EQ(played.code, 0) << played.out;
     std::ofstream(assets / "build.json") << "{";
-    const RunResult broken = Shell(run);
+    const RunResult broken = RunShell(run);
     EXPECT_EQ(broken.code, 2) << broken.out;
     EXPECT_NE(broken.out.find((assets / "build.json").string()), std::string::npos) << broken.out;
 }

@@ -1,6 +1,7 @@
 // Record and replay end to end: a session played through the offscreen client with scripted input
 // is written with --record and replayed headless to the same log and the same store.
 
+#include "tests/support/Files.h"
 #include "tests/support/RunGame.h"
 #include "tests/support/TempDir.h"
 
@@ -14,23 +15,11 @@
 
 namespace record_replay_test {
 
+using testsupport::Lines;
 using testsupport::Occurrences;
+using testsupport::ReadFile;
 using testsupport::RunGame;
 using testsupport::RunResult;
-
-std::string ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // Fingers, the mouse, keys and the stick; the autopilot plays the level meanwhile, so the log
 // holds its progress and a station it builds.
@@ -62,7 +51,7 @@ protected:
         return RunGame("--headless --input '" + session.string() + "' --data-dir '" + Data(data).string() + "' " +
                        extra);
     }
-    std::string Log(const std::string& data) const { return ReadBytes(Data(data) / "candy-factory.log"); }
+    std::string Log(const std::string& data) const { return ReadFile(Data(data) / "candy-factory.log"); }
     std::string Store(const std::string& data) const {
         return RunGame("prefs --data-dir '" + Data(data).string() + "'").out;
     }
@@ -74,7 +63,7 @@ TEST_F(RecordReplay, ASessionRecordedOffscreenReplaysHeadlessToTheSameLogAndStor
     const auto session = dir / "session.jsonl";
     const RunResult recorded = Record("played", session, 1600);
     ASSERT_EQ(recorded.code, 0) << recorded.out;
-    const std::string file = ReadBytes(session);
+    const std::string file = ReadFile(session);
     // Everything the game saw: the session line, 1600 frame times, the input, the end.
     const std::vector<std::string> lines = Lines(file);
     ASSERT_FALSE(lines.empty());
@@ -107,7 +96,7 @@ TEST_F(RecordReplay, ChangingFrameTimesPausesAndScreenSizesReplayAndRecordAgainA
     // What a window adds: frame times of its own, a pause and a resize before frame 40.
     std::string edited;
     int frame = 0;
-    for (const std::string& line : Lines(ReadBytes(session))) {
+    for (const std::string& line : Lines(ReadFile(session))) {
         if (line.find(R"("action":"time")") == std::string::npos) {
             edited += line + "\n";
             continue;
@@ -134,9 +123,9 @@ TEST_F(RecordReplay, ChangingFrameTimesPausesAndScreenSizesReplayAndRecordAgainA
     // The times read back as the floats they were: the second recording says the same.
     const auto third = dir / "third.jsonl";
     ASSERT_EQ(Replay("third", again, "--record '" + third.string() + "'").code, 0);
-    EXPECT_EQ(ReadBytes(third), ReadBytes(again));
-    EXPECT_EQ(Occurrences(ReadBytes(again), R"({"frame":40,"action":"screen","width":960,"height":540})"), 1);
-    EXPECT_EQ(Occurrences(ReadBytes(again), R"({"frame":40,"action":"pause"})"), 1);
+    EXPECT_EQ(ReadFile(third), ReadFile(again));
+    EXPECT_EQ(Occurrences(ReadFile(again), R"({"frame":40,"action":"screen","width":960,"height":540})"), 1);
+    EXPECT_EQ(Occurrences(ReadFile(again), R"({"frame":40,"action":"pause"})"), 1);
 }
 
 TEST_F(RecordReplay, ABrokenSessionStopsTheReplayWithCode2NamingItsLine) {

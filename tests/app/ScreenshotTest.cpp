@@ -1,6 +1,7 @@
 // Pictures of the shipped game drawn offscreen: the window's size, something drawn, the same bytes
 // for the same arguments, and close to the picture kept in the fixtures.
 
+#include "tests/support/Files.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RunGame.h"
 #include "tests/support/TempDir.h"
@@ -17,15 +18,9 @@
 
 namespace screenshot_test {
 
+using testsupport::ReadFile;
 using testsupport::RunGame;
 using testsupport::RunResult;
-
-std::string ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 using testsupport::DecodePng;
 using testsupport::Picture;
@@ -46,8 +41,8 @@ TEST_F(Screenshot, TheFirstLevelDrawsTheSameAtTheWindowsSize) {
     ASSERT_EQ(a.code, 0) << a.out;
     const RunResult b = Shoot("b.png", "270x480");
     ASSERT_EQ(b.code, 0) << b.out;
-    const std::string bytes = ReadBytes(dir / "a.png");
-    EXPECT_EQ(bytes, ReadBytes(dir / "b.png")) << "two runs with the same arguments drew different pictures";
+    const std::string bytes = ReadFile(dir / "a.png");
+    EXPECT_EQ(bytes, ReadFile(dir / "b.png")) << "two runs with the same arguments drew different pictures";
 
     const Picture picture = DecodePng(bytes);
     ASSERT_EQ(picture.width, 270);
@@ -63,7 +58,7 @@ TEST_F(Screenshot, TheFirstLevelDrawsTheSameAtTheWindowsSize) {
 TEST_F(Screenshot, TheWindowSizeIsThePicturesSize) {
     const RunResult r = Shoot("wide.png", "320x180");
     ASSERT_EQ(r.code, 0) << r.out;
-    const Picture picture = DecodePng(ReadBytes(dir / "wide.png"));
+    const Picture picture = DecodePng(ReadFile(dir / "wide.png"));
     EXPECT_EQ(picture.width, 320);
     EXPECT_EQ(picture.height, 180);
 }

@@ -14,17 +14,21 @@ struct RunResult {
     std::string out;  // standard output and standard error together
 };
 
-/// Runs `candy-factory` with `args`, already quoted for the shell.
-inline RunResult RunGame(const std::string& args) {
-    const std::string command = std::string("'") + CANDY_EXECUTABLE + "' " + args + " 2>&1";
+/// Runs a shell command; `out` holds its standard output and error together.
+inline RunResult RunShell(const std::string& command) {
     RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buffer{};
     while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
     const int status = pclose(pipe);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+/// Runs `candy-factory` with `args`, already quoted for the shell.
+inline RunResult RunGame(const std::string& args) {
+    return RunShell(std::string("'") + CANDY_EXECUTABLE + "' " + args);
 }
 
 /// Non-overlapping occurrences of `part` in `text`.

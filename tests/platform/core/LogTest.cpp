@@ -2,6 +2,7 @@
 // standard error next to it.
 
 #include "platform/core/Log.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 
 #include <fmt/format.h>
@@ -18,19 +19,8 @@ using namespace platform;
 
 namespace log_test {
 
-std::string Contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using testsupport::Lines;
+using testsupport::ReadFile;
 
 // Standard error on (a capturing test elsewhere may have left it muted), read back at the end.
 struct StderrOn {
@@ -48,8 +38,8 @@ struct StderrOn {
 
 }  // namespace log_test
 
-using log_test::Contents;
-using log_test::Lines;
+using testsupport::Lines;
+using testsupport::ReadFile;
 
 TEST(FileLog, LinesAreTheStandardErrorLinesPrefixedByFrameAndGameTime) {
     testsupport::TempDir dir("candy-log");
@@ -70,7 +60,7 @@ TEST(FileLog, LinesAreTheStandardErrorLinesPrefixedByFrameAndGameTime) {
     Log::Info("after the file closed");
     EXPECT_EQ(err.Take(),
               "boot\nwarning: stock is low\nerror: Counter has no queue\n\n100% {} [x]\nafter the file closed\n");
-    EXPECT_EQ(Contents(file),
+    EXPECT_EQ(ReadFile(file),
               "[0] [0.000] boot\n"
               "[12] [0.200] warning: stock is low\n"
               "[1234567] [20576.117] error: Counter has no queue\n"
@@ -90,8 +80,8 @@ TEST(FileLog, ThePreviousRunsFileBecomesDotOne) {
         FileLogSink second(file);
         Log::Info("second run");
     }
-    EXPECT_EQ(Contents(file), "[0] [0.000] second run\n");
-    EXPECT_EQ(Contents(dir / "candy-factory.log.1"), "[0] [0.000] first run\n");
+    EXPECT_EQ(ReadFile(file), "[0] [0.000] second run\n");
+    EXPECT_EQ(ReadFile(dir / "candy-factory.log.1"), "[0] [0.000] first run\n");
 }
 
 TEST(FileLog, PastTheLimitTheFileRollsToDotOneAndTheLogKeepsTwoFiles) {
@@ -107,7 +97,7 @@ TEST(FileLog, PastTheLimitTheFileRollsToDotOneAndTheLogKeepsTwoFiles) {
     log_test::StderrOn err;
     {
         FileLogSink sink(file, kLimit);
-        EXPECT_EQ(Contents(previous), "the run before\n");
+        EXPECT_EQ(ReadFile(previous), "the run before\n");
         for (int i = 0; i < kCount; ++i) {
             Log::SetClock(i, i / 60.0);
             const std::string message =
@@ -128,7 +118,7 @@ TEST(FileLog, PastTheLimitTheFileRollsToDotOneAndTheLogKeepsTwoFiles) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"candy-factory.log", "candy-factory.log.1"}));
 
-    const std::string current = Contents(file), earlier = Contents(previous);
+    const std::string current = ReadFile(file), earlier = ReadFile(previous);
     EXPECT_LE(current.size(), kLimit);
     EXPECT_LE(earlier.size(), kLimit);
     // A file rolls only when the next line would not fit: each is fuller than the limit less a line.
@@ -158,8 +148,8 @@ TEST(FileLog, ALineLongerThanTheLimitHasAFileOfItsOwn) {
         Log::Info(longer);
         Log::Info("after");
     }
-    EXPECT_EQ(Contents(dir / "candy-factory.log.1"), "[0] [0.000] " + longer + "\n");
-    EXPECT_EQ(Contents(file), "[0] [0.000] after\n");
+    EXPECT_EQ(ReadFile(dir / "candy-factory.log.1"), "[0] [0.000] " + longer + "\n");
+    EXPECT_EQ(ReadFile(file), "[0] [0.000] after\n");
 }
 
 TEST(FileLog, AFileThatCannotRollStopsWithOneWarning) {
@@ -177,5 +167,5 @@ TEST(FileLog, AFileThatCannotRollStopsWithOneWarning) {
     const std::string printed = err.Take();
     EXPECT_EQ(printed, "first line, which fits\nsecond line, which would roll\nwarning: the log file " + file.string() +
                            " stopped: cannot move it to candy-factory.log.1: Is a directory\nthird line\n");
-    EXPECT_EQ(Contents(file), "[0] [0.000] first line, which fits\n");
+    EXPECT_EQ(ReadFile(file), "[0] [0.000] first line, which fits\n");
 }
