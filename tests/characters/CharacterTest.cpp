@@ -10,6 +10,7 @@
 #include "resources/ResourceData.h"
 #include "resources/ResourcesPool.h"
 #include "tests/resources/ResourcesFixture.h"
+#include "tests/support/CrossFades.h"
 #include "tests/support/StandInCharacter.h"
 
 #include <gtest/gtest.h>
@@ -45,16 +46,7 @@ constexpr const char* kCharacter = R"({"name": "Hero", "components": [
       "_parameters": [{"name": "move_speed"}]}}]},
     {"name": "Stack", "components": [{"type": "Heap", "id": "stack", "fields": {"_maxCount": 8}}]}]})";
 
-struct Fade {
-    std::int64_t frame;
-    int state;
-    float duration;
-    friend bool operator==(const Fade&, const Fade&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Fade& f) {
-    return out << "{frame " << f.frame << ", state " << f.state << ", " << f.duration << " s}";
-}
+using testsupport::Fade;
 
 using Frames = std::vector<std::int64_t>;
 
@@ -63,14 +55,12 @@ struct Trader {
     StandInCharacter* character = nullptr;
     Heap* stack = nullptr;
     platform::Ref<platform::Animator> animator;
-    std::vector<Fade> fades;
+    testsupport::CrossFades crossFades;
+    std::vector<Fade>& fades = crossFades.fades;
 
     /// Records the animator's last cross-fade if it is new; called after every frame.
     void Note() {
-        if (!animator) return;
-        const auto& last = animator->LastCrossFade();
-        ASSERT_LE(last.number, static_cast<int>(fades.size()) + 1) << "two cross-fades in one frame";
-        if (last.number > static_cast<int>(fades.size())) fades.push_back({last.frame, last.stateHash, last.duration});
+        if (animator) crossFades.Note(*animator);
     }
 };
 

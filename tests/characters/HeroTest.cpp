@@ -28,6 +28,7 @@
 #include "stations/ResourceField.h"
 #include "stations/Trash.h"
 #include "tests/resources/ResourcesFixture.h"
+#include "tests/support/CrossFades.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -54,16 +55,7 @@ constexpr const char* kCapacityKey = "DataValue PLAYER_MAX_HEAP_SIZE";
 // Far from every station.
 const glm::vec3 kAway{0.0f, 0.0f, -30.0f};
 
-struct Fade {
-    std::int64_t frame;
-    int state;
-    float duration;
-    friend bool operator==(const Fade&, const Fade&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Fade& f) {
-    return out << "{frame " << f.frame << ", state " << f.state << ", " << f.duration << " s}";
-}
+using testsupport::Fade;
 
 constexpr int kDefault = Character::DefaultAnimationStateName;
 constexpr int kCarry = Character::CarryAnimationStateName;
@@ -85,9 +77,9 @@ std::ostream& operator<<(std::ostream& out, const Change& c) {
 struct HeroTest : ResourcesTest {
     Hero* hero = nullptr;
     Animator* animator = nullptr;
-    std::vector<Fade> fades;
+    testsupport::CrossFades crossFades;
+    std::vector<Fade>& fades = crossFades.fades;
     std::vector<Change> changes;
-    int fadesSeen = 0;
 
     HeroTest() {
         world.SetFixedDeltaTime(kDt);
@@ -104,8 +96,7 @@ struct HeroTest : ResourcesTest {
         hero = object.GetComponent<Hero>();
         hero->Init();
         animator = object.Find("Model")->GetComponent<Animator>();
-        fadesSeen = animator->LastCrossFade().number;
-        fades.clear();
+        crossFades.From(*animator);
         return *hero;
     }
 
@@ -134,13 +125,7 @@ struct HeroTest : ResourcesTest {
     }
     void TickUntil(std::int64_t frame) { Tick(frame - Next()); }
     void Note() {
-        if (!animator) return;
-        const auto& last = animator->LastCrossFade();
-        ASSERT_LE(last.number, fadesSeen + 1) << "two cross-fades in one frame";
-        if (last.number > fadesSeen) {
-            fades.push_back({last.frame, last.stateHash, last.duration});
-            fadesSeen = last.number;
-        }
+        if (animator) crossFades.Note(*animator);
     }
 
     static int Balance() { return MoneyHandler::MoneyData().Value(); }
