@@ -13,8 +13,7 @@ using shapes::Shape;
 
 Mesh Drum(int segments = 8) { return shapes::Drum(segments); }
 Mesh Ball(int segments = 8) { return shapes::Ball(segments); }
-// One quad facing up, for marks laid on a face.
-Mesh Face() { return Mesh::Plane("part", glm::vec2(1.0f)); }
+using shapes::Face;
 
 const glm::vec4 kSkin{0.96f, 0.78f, 0.64f, 1.0f};
 const glm::vec4 kTrousers{0.25f, 0.32f, 0.5f, 1.0f};

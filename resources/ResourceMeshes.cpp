@@ -14,8 +14,7 @@ using shapes::Shape;
 Mesh Ball(int segments = 10) { return shapes::Ball(segments); }
 Mesh Drum(int segments = 12) { return shapes::Drum(segments); }
 void Add(const char* name, const std::vector<Shape>& parts) { shapes::Register(name, parts); }
-// One quad facing up, for marks laid on a face.
-Mesh Face() { return Mesh::Plane("part", glm::vec2(1.0f)); }
+using shapes::Face;
 
 const glm::vec4 kGold{1.0f, 0.82f, 0.18f, 1.0f};
 const glm::vec4 kSackCloth{0.93f, 0.91f, 0.84f, 1.0f};

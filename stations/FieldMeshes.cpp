@@ -46,8 +46,8 @@ std::vector<glm::vec2> PlotGrid() {
     return spots;
 }
 
-// A flat blade: one quad facing up, tipped less than the camera looks down so its face shows.
-Mesh Blade() { return Mesh::Plane("part", glm::vec2(1.0f)); }
+// Blades are one quad facing up, tipped less than the camera looks down so their face shows.
+using shapes::Face;
 
 // Sugarcane: young, short bright sprouts with two small blades; ripe, tall jointed canes with
 // long leaves drooping from the top.
@@ -60,7 +60,7 @@ std::vector<Shape> Sugarcane(bool ripe) {
             shapes.push_back({Drum(4), {spot.x, 0.35f, spot.y}, {0.08f, 0.4f, 0.08f}, kSprout, {0, turn, 0}});
             for (const float side : {-1.0f, 1.0f})
                 shapes.push_back(
-                    {Blade(), {spot.x, 0.45f, spot.y}, {0.3f, 1.0f, 0.08f}, kSprout, {0, turn, side * 35.0f}});
+                    {Face(), {spot.x, 0.45f, spot.y}, {0.3f, 1.0f, 0.08f}, kSprout, {0, turn, side * 35.0f}});
             continue;
         }
         const float height = 1.5f + 0.1f * static_cast<float>(i % 3);
@@ -71,9 +71,9 @@ std::vector<Shape> Sugarcane(bool ripe) {
                 {Box(), {spot.x, 0.15f + at * height, spot.y}, {0.13f, 0.05f, 0.13f}, kCaneNode, {0, turn, 0}});
         for (const float side : {-1.0f, 1.0f})
             shapes.push_back(
-                {Blade(), {spot.x, 0.1f + height, spot.y}, {0.75f, 1.0f, 0.12f}, kCaneLeaf, {0, turn, side * 30.0f}});
+                {Face(), {spot.x, 0.1f + height, spot.y}, {0.75f, 1.0f, 0.12f}, kCaneLeaf, {0, turn, side * 30.0f}});
         shapes.push_back(
-            {Blade(), {spot.x, 0.15f + height, spot.y}, {0.6f, 1.0f, 0.1f}, kCaneLeaf, {0, turn + 90.0f, 20.0f}});
+            {Face(), {spot.x, 0.15f + height, spot.y}, {0.6f, 1.0f, 0.1f}, kCaneLeaf, {0, turn + 90.0f, 20.0f}});
     }
     return shapes;
 }
@@ -113,7 +113,7 @@ std::vector<Shape> Apiary(bool ripe) {
     shapes.push_back({Box(), {0, 1.1f, 0}, {1.0f, 0.03f, 0.8f}, kStandWood});
     shapes.push_back({Box(), {0, 1.6f, 0.22f}, {1.1f, 0.05f, 0.55f}, kRoof, {-20.0f, 0, 0}});
     shapes.push_back({Box(), {0, 1.6f, -0.22f}, {1.1f, 0.05f, 0.55f}, kRoof, {20.0f, 0, 0}});
-    shapes.push_back({Blade(), {0, 0.7f, -0.381f}, {0.4f, 1.0f, 0.06f}, kEntrance, {-90.0f, 0, 0}});
+    shapes.push_back({Face(), {0, 0.7f, -0.381f}, {0.4f, 1.0f, 0.06f}, kEntrance, {-90.0f, 0, 0}});
     if (!ripe) return shapes;
     for (const glm::vec3 drip :
          {glm::vec3(-0.3f, 1.45f, -0.38f), glm::vec3(0.25f, 1.3f, -0.38f), glm::vec3(0.05f, 0.95f, -0.38f),
@@ -125,8 +125,8 @@ std::vector<Shape> Apiary(bool ripe) {
     for (const glm::vec3 bee :
          {glm::vec3(-0.7f, 1.5f, -0.5f), glm::vec3(0.65f, 1.8f, 0.2f), glm::vec3(0.1f, 2.0f, -0.6f)}) {
         shapes.push_back({Ball(4), bee, {0.16f, 0.11f, 0.11f}, kBeeYellow});
-        shapes.push_back({Blade(), bee + glm::vec3(0, 0.056f, 0), {0.035f, 1.0f, 0.1f}, kBeeBlack});
-        shapes.push_back({Blade(), bee + glm::vec3(0.05f, 0.06f, 0), {0.06f, 1.0f, 0.2f}, kBlossom});
+        shapes.push_back({Face(), bee + glm::vec3(0, 0.056f, 0), {0.035f, 1.0f, 0.1f}, kBeeBlack});
+        shapes.push_back({Face(), bee + glm::vec3(0.05f, 0.06f, 0), {0.06f, 1.0f, 0.2f}, kBlossom});
     }
     return shapes;
 }

@@ -88,7 +88,7 @@ std::vector<Shape> Belt() {
     return {
         // The rubber band on a steel bed, rails along both sides, two pairs of legs.
         {Box(), {0, 0.49f, 0}, {1.0f, 0.08f, 0.5f}, kSteel},
-        {Mesh::Plane("part", glm::vec2(1.0f)), {0, 0.535f, 0}, {1.0f, 1.0f, 0.44f}, kRubber},
+        {shapes::Face(), {0, 0.535f, 0}, {1.0f, 1.0f, 0.44f}, kRubber},
         {Box(), {0, 0.55f, 0.25f}, {1.0f, 0.04f, 0.04f}, kDarkSteel},
         {Box(), {0, 0.55f, -0.25f}, {1.0f, 0.04f, 0.04f}, kDarkSteel},
         {Box(), {-0.4f, 0.225f, 0}, {0.06f, 0.45f, 0.4f}, kDarkSteel},

@@ -22,5 +22,6 @@ void Register(const char* name, const std::vector<Shape>& shapes) {
 Mesh Box() { return Mesh::Box("part", glm::vec3(1.0f)); }
 Mesh Ball(int segments) { return Mesh::Sphere("part", 0.5f, segments, segments / 2); }
 Mesh Drum(int segments) { return Mesh::Cylinder("part", 0.5f, 1.0f, segments); }
+Mesh Face() { return Mesh::Plane("part", glm::vec2(1.0f)); }
 
 }  // namespace platform::shapes

@@ -31,5 +31,7 @@ Mesh Box();
 Mesh Ball(int segments);
 /// A cylinder of radius 0.5 and height 1 about the origin, its axis y.
 Mesh Drum(int segments);
+/// A unit square facing up (+y): a mark laid on a face, a leaf, a belt.
+Mesh Face();
 
 }  // namespace platform::shapes
