@@ -52,6 +52,15 @@ protected:
         for (int i = 0; i < frames; ++i) world.Tick(kDt);
     }
     float ZAngle() const { return Transform::QuatToEuler(image->GetTransform().Rotation()).z; }
+    /// A body that trigger volumes notice, settled away from every goal.
+    SceneObject& Walker() {
+        SceneObject& walker = world.CreateObject("Buyer");
+        walker.GetTransform().SetPosition({20, 0, 0});
+        walker.AddComponent<platform::Rigidbody>();
+        walker.AddComponent<platform::CircleCollider>();
+        Tick(2);
+        return walker;
+    }
 
     platform::World world;
     std::unique_ptr<platform::Template> _template;
@@ -90,11 +99,7 @@ TEST_F(ArrowTest, AnythingEnteringTheGoalHidesItAndLeavingShowsIt) {
     EXPECT_FLOAT_EQ(image->Color().a, 1.0f) << "faded in over 0.5 s";
 
     // Not the hero: a buyer walks into the goal's volume.
-    SceneObject& buyer = world.CreateObject("Buyer");
-    buyer.GetTransform().SetPosition({20, 0, 0});
-    buyer.AddComponent<platform::Rigidbody>();
-    buyer.AddComponent<platform::CircleCollider>();
-    Tick(2);
+    SceneObject& buyer = Walker();
     buyer.GetTransform().SetPosition({0, 0, 10});
     Tick(15);
     EXPECT_GT(image->Color().a, 0.0f);
@@ -174,11 +179,7 @@ TEST_F(ArrowTest, ANewClientReplacesTheOldOnesSubscriptionsAndReleaseEndsThem) {
         << "points to the new client";
 
     // Something walking into the old client's volume leaves the arrow alone.
-    SceneObject& buyer = world.CreateObject("Buyer");
-    buyer.GetTransform().SetPosition({20, 0, 0});
-    buyer.AddComponent<platform::Rigidbody>();
-    buyer.AddComponent<platform::CircleCollider>();
-    Tick(2);
+    SceneObject& buyer = Walker();
     buyer.GetTransform().SetPosition({0, 0, 10});
     Tick(40);
     EXPECT_FLOAT_EQ(image->Color().a, 1.0f);
