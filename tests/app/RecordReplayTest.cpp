@@ -20,6 +20,7 @@ using testsupport::Occurrences;
 using testsupport::ReadFile;
 using testsupport::RunGame;
 using testsupport::RunResult;
+using testsupport::RunWindowedGame;
 
 // Fingers, the mouse, keys and the stick; the autopilot plays the level meanwhile, so the log
 // holds its progress and a station it builds.
@@ -43,9 +44,9 @@ protected:
     RunResult Record(const std::string& data, const std::filesystem::path& session, int frames) const {
         const auto script = dir / "script.jsonl";
         std::ofstream(script) << kScript;
-        return RunGame("--screenshot '" + (dir / "last.png").string() + "' --frames " + std::to_string(frames) +
-                       " --dt 0.05 --window 270x480 --seed 5 --autopilot --input '" + script.string() + "' --record '" +
-                       session.string() + "' --data-dir '" + Data(data).string() + "'");
+        return RunWindowedGame("--screenshot '" + (dir / "last.png").string() + "' --frames " + std::to_string(frames) +
+                               " --dt 0.05 --window 270x480 --seed 5 --autopilot --input '" + script.string() +
+                               "' --record '" + session.string() + "' --data-dir '" + Data(data).string() + "'");
     }
     RunResult Replay(const std::string& data, const std::filesystem::path& session, const std::string& extra = "") {
         return RunGame("--headless --input '" + session.string() + "' --data-dir '" + Data(data).string() + "' " +

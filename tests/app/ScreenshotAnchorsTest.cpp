@@ -150,8 +150,8 @@ TEST(ScreenshotAnchors, TheFirstLevelInALandscapeWindowLooksAsKept) {
     std::ofstream(accept) << R"({"frame": 5, "action": "click", "target": "MyPoliciesPopUp/Content/AcceptButton"})"
                           << '\n';
     const testsupport::RunResult r =
-        testsupport::RunGame("--screenshot '" + shot.string() + "' --frames 120 --window 960x540 --input '" +
-                             accept.string() + "' --data-dir '" + (dir / "data").string() + "'");
+        testsupport::RunWindowedGame("--screenshot '" + shot.string() + "' --frames 120 --window 960x540 --input '" +
+                                     accept.string() + "' --data-dir '" + (dir / "data").string() + "'");
     ASSERT_EQ(r.code, 0) << r.out;
 
     const testsupport::Picture picture = testsupport::ReadPng(shot);

@@ -19,8 +19,8 @@
 namespace screenshot_test {
 
 using testsupport::ReadFile;
-using testsupport::RunGame;
 using testsupport::RunResult;
+using testsupport::RunWindowedGame;
 
 using testsupport::DecodePng;
 using testsupport::Picture;
@@ -29,8 +29,8 @@ class Screenshot : public ::testing::Test {
 protected:
     // Level 1 after two seconds, each run in a fresh data folder (a first launch).
     RunResult Shoot(const std::string& name, const std::string& size) const {
-        return RunGame("--screenshot '" + (dir / name).string() + "' --frames 120 --window " + size + " --data-dir '" +
-                       (dir / (name + ".data")).string() + "'");
+        return RunWindowedGame("--screenshot '" + (dir / name).string() + "' --frames 120 --window " + size +
+                               " --data-dir '" + (dir / (name + ".data")).string() + "'");
     }
 
     testsupport::TempDir dir{"candy-screenshot"};

@@ -31,6 +31,14 @@ inline RunResult RunGame(const std::string& args) {
     return RunShell(std::string("'") + CANDY_EXECUTABLE + "' " + args);
 }
 
+/// Runs `candy-factory` with `args` where it opens a window. LeakSanitizer's exit check is left
+/// out there: its tracer has been seen to crash (signal 11) at the end of such a run, after the
+/// GL driver was unloaded. The drawing path's leaks are still checked by the in-process window tests.
+inline RunResult RunWindowedGame(const std::string& args) {
+    return RunShell(std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '") + CANDY_EXECUTABLE +
+                    "' " + args);
+}
+
 /// Non-overlapping occurrences of `part` in `text`.
 inline int Occurrences(const std::string& text, const std::string& part) {
     int n = 0;
