@@ -38,7 +38,7 @@ class EventSystem;
 enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     ~Canvas() override {
         ++RectTransform::_lifeEpoch;

@@ -14,7 +14,7 @@ template <class F>
 void ForEachGroup(const SceneObject& object, F f) {
     for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
         for (auto& c : t->Object().Components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->IsActiveAndEnabled())
+            if (auto* g = ComponentAs<CanvasGroup>(c.get()); g && g->IsActiveAndEnabled())
                 if (!f(*g)) return;
 }
 }  // namespace

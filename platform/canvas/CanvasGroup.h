@@ -11,7 +11,7 @@ namespace platform {
 
 class SceneObject;
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     /// Opacity in [0, 1]; 1 by default. Public for fades (DoFade); read it through Alpha(), which clamps.
     float _alpha = 1.0f;

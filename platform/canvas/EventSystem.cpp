@@ -27,8 +27,8 @@ bool IsPassive(const Component& c) {
     if (type == typeid(RectTransform) || type == typeid(Image) || type == typeid(Text) || type == typeid(Canvas) ||
         type == typeid(CanvasGroup))
         return true;
-    return dynamic_cast<const Graphic*>(&c) || dynamic_cast<const RectTransform*>(&c) ||
-           dynamic_cast<const Canvas*>(&c) || dynamic_cast<const CanvasGroup*>(&c);
+    return ComponentAs<Graphic>(&c) || ComponentAs<RectTransform>(&c) || ComponentAs<Canvas>(&c) ||
+           ComponentAs<CanvasGroup>(&c);
 }
 
 SceneObject* HandlerOf(SceneObject& hit) {

@@ -40,7 +40,7 @@ bool Graphic::IsDrawn() const {
     bool onCanvas = false;
     for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
         for (auto& c : t->Object().Components()) {
-            if (auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas && !canvas->IsDestroyed()) {
+            if (auto* canvas = ComponentAs<Canvas>(c.get()); canvas && !canvas->IsDestroyed()) {
                 if (!canvas->Enabled()) return false;
                 onCanvas = true;
             }

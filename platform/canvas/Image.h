@@ -13,7 +13,7 @@ namespace platform {
 /// top around the centre.
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-class Image : public Graphic {
+class Image final : public Graphic {
 public:
     /// The sprite's name in the assets; empty draws a plain rectangle of the colour.
     const std::string& Sprite() const { return _sprite; }

@@ -26,7 +26,7 @@ namespace platform {
 
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     /// An axis-aligned rectangle.
     struct Rect {

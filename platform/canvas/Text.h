@@ -8,7 +8,7 @@
 
 namespace platform {
 
-class Text : public Graphic {
+class Text final : public Graphic {
 public:
     /// The text shown (UTF-8); empty by default. (GetText: a member cannot share the class's name.)
     const std::string& GetText() const { return _text; }

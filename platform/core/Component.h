@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace platform {
@@ -120,5 +121,19 @@ private:
     std::vector<RoutineHandle> _routines;
     std::vector<ScopedConnection> _subscriptions;
 };
+
+/// `c` as a `T`, or null. A final class has no subclasses, so one type comparison answers
+/// what a cast would find by walking the component's bases.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T>)
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+    return ComponentAs<T>(const_cast<Component*>(c));
+}
 
 }  // namespace platform
