@@ -36,7 +36,7 @@ const std::vector<std::string> kNames = {"Buyer"};
 void BuyerMeshes::Register() {
     using namespace buyer_meshes;
     if (Mesh::Find(kNames.front())) return;
-    // Two legs with shoes, a round striped body, arms reaching forward to a basket, a round head
+    // Two legs with shoes, a round body with a stripe, arms reaching forward to a basket, a round head
     // with two eyes, a cap whose peak points forward.
     shapes::Register("Buyer", {
                                   {Box(), {-0.13f, 0.04f, 0.04f}, {0.16f, 0.08f, 0.26f}, kShoes},
@@ -44,8 +44,7 @@ void BuyerMeshes::Register() {
                                   {Box(), {-0.13f, 0.4f, 0}, {0.15f, 0.64f, 0.16f}, kTrousers},
                                   {Box(), {0.13f, 0.4f, 0}, {0.15f, 0.64f, 0.16f}, kTrousers},
                                   {Drum(6), {0, 1.02f, 0}, {0.52f, 0.64f, 0.4f}, kShirt},
-                                  {Drum(6), {0, 0.9f, 0}, {0.53f, 0.07f, 0.41f}, kStripe},
-                                  {Drum(6), {0, 1.12f, 0}, {0.53f, 0.07f, 0.41f}, kStripe},
+                                  {Drum(6), {0, 1.02f, 0}, {0.53f, 0.08f, 0.41f}, kStripe},
                                   {Box(), {-0.3f, 1.08f, 0.16f}, {0.1f, 0.1f, 0.42f}, kShirt},
                                   {Box(), {0.3f, 1.08f, 0.16f}, {0.1f, 0.1f, 0.42f}, kShirt},
                                   {Box(), {0, 0.98f, 0.42f}, {0.46f, 0.2f, 0.26f}, kBasket},

@@ -85,16 +85,15 @@ void ResourceMeshes::Register() {
     // A coin: a thin gold disc with a raised rim.
     Add("Coin", {{Drum(10), {0, 0.03f, 0}, {0.5f, 0.06f, 0.5f}, kGold},
                  {Drum(10), {0, 0.035f, 0}, {0.4f, 0.07f, 0.4f}, kGold * glm::vec4(0.9f, 0.9f, 0.9f, 1.0f)}});
-    // A sugar sack: a plump cloth block, its neck tied, a blue band across the front.
+    // A sugar sack: a cloth block, its neck tied in blue, a blue band across the front. Sacks
+    // pile up by the dozen, so it is kept to a few faces.
     Add("SugarSack", {{Box(), {0, 0.2f, 0}, {0.4f, 0.4f, 0.3f}, kSackCloth},
-                      {Ball(5), {0, 0.4f, 0}, {0.38f, 0.1f, 0.28f}, kSackCloth},
-                      {Ball(4), {0, 0.48f, 0}, {0.14f, 0.12f, 0.14f}, kSugarBlue},
+                      {Ball(4), {0, 0.39f, 0}, {0.16f, 0.2f, 0.16f}, kSugarBlue},
                       {Face(), {0, 0.2f, 0.151f}, {0.3f, 1.0f, 0.12f}, kSugarBlue, {90.0f, 0, 0}}});
-    // A strawberry: a red berry, wider at the top, with a green crown and stem.
+    // A strawberry: a red berry, wider at the top, with a green crown.
     Add("Strawberry", {{Ball(6), {0, 0.17f, 0}, {0.3f, 0.34f, 0.3f}, kBerryRed},
                        {Ball(5), {0, 0.26f, 0}, {0.32f, 0.14f, 0.32f}, kBerryRed},
-                       {Drum(4), {0, 0.33f, 0}, {0.3f, 0.03f, 0.3f}, kLeafGreen},
-                       {Drum(3), {0, 0.37f, 0}, {0.04f, 0.08f, 0.04f}, kLeafGreen}});
+                       {Drum(4), {0, 0.33f, 0}, {0.3f, 0.03f, 0.3f}, kLeafGreen}});
     // A honey jar: an amber glass drum with a brown lid and a pale label.
     Add("HoneyJar", {{Drum(5), {0, 0.15f, 0}, {0.32f, 0.3f, 0.32f}, kHoneyAmber},
                      {Drum(5), {0, 0.33f, 0}, {0.34f, 0.06f, 0.34f}, kLidBrown},

@@ -66,9 +66,8 @@ std::vector<Shape> Sugarcane(bool ripe) {
         const float height = 1.5f + 0.1f * static_cast<float>(i % 3);
         // A few pixels wide at phone size: square stalks read as round ones.
         shapes.push_back({Box(), {spot.x, 0.15f + height * 0.5f, spot.y}, {0.1f, height, 0.1f}, kCane, {0, turn, 0}});
-        for (const float at : {0.4f, 0.8f})
-            shapes.push_back(
-                {Box(), {spot.x, 0.15f + at * height, spot.y}, {0.13f, 0.05f, 0.13f}, kCaneNode, {0, turn, 0}});
+        shapes.push_back(
+            {Box(), {spot.x, 0.15f + 0.6f * height, spot.y}, {0.13f, 0.05f, 0.13f}, kCaneNode, {0, turn, 0}});
         for (const float side : {-1.0f, 1.0f})
             shapes.push_back(
                 {Face(), {spot.x, 0.1f + height, spot.y}, {0.75f, 1.0f, 0.12f}, kCaneLeaf, {0, turn, side * 30.0f}});

@@ -22,7 +22,11 @@ struct Shape {
 
 /// The shape's placement: scale, then the turns, then the position.
 glm::mat4 Place(const Shape& s);
-/// Combines the shapes into one mesh called `name` and registers it.
+/// `mesh`, combined from `parts`, without the triangles no one sees: those facing straight down
+/// (the game's models stand upright under a camera that looks down on them) and those inside
+/// another part's solid (the models are opaque; a part with volume is a convex primitive).
+Mesh WithoutHiddenFaces(const Mesh& mesh, const std::vector<Mesh::Part>& parts);
+/// Combines the shapes into one mesh called `name`, leaves out its hidden faces and registers it.
 void Register(const char* name, const std::vector<Shape>& shapes);
 
 /// A unit cube about the origin.
