@@ -1,6 +1,7 @@
 #include "platform/gl/CanvasPainter.h"
 
 #include "platform/canvas/Canvas.h"
+#include "platform/canvas/CanvasGroup.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Text.h"
@@ -184,10 +185,20 @@ const CanvasPainter::Label* CanvasPainter::LabelFor(const std::string& text, int
 }
 
 void CanvasPainter::PaintTree(const Transform& node, bool worldSpace, const glm::mat4& place, const Camera* camera,
-                              std::vector<Vertex>& out) {
+                              float alpha, std::vector<Vertex>& out) {
     const SceneObject& object = node.Object();
     if (!object.ActiveInHierarchy()) return;
-    if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->Enabled()) return;
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    for (const auto& c : object.Components()) {
+        if (c->IsDestroyed()) continue;
+        if (const auto* nested = ComponentAs<Canvas>(c.get()); nested && !nested->Enabled()) return;
+        if (const auto* group = ComponentAs<CanvasGroup>(c.get()); group && group->IsActiveAndEnabled())
+            alpha *= group->Alpha();
+        if (!image) image = ComponentAs<Image>(c.get());
+        if (!text) text = ComponentAs<Text>(c.get());
+    }
+    const auto drawn = [alpha](const Graphic& g) { return Premultiplied({glm::vec3(g.Color()), g.Color().a * alpha}); };
     const auto corners = [&](const RectTransform& rect, glm::vec3(&c)[4]) {
         rect.GetWorldCorners(c);
         if (worldSpace)
@@ -201,8 +212,8 @@ void CanvasPainter::PaintTree(const Transform& node, bool worldSpace, const glm:
             c{tr, {uvBottomRight.x, uvTopLeft.y}, page, color}, d{br, uvBottomRight, page, color};
         out.insert(out.end(), {a, b, c, a, c, d});
     };
-    if (const Image* image = object.GetComponent<Image>(); image && image->IsActiveAndEnabled() && image->IsDrawn()) {
-        const glm::vec4 color = Premultiplied(image->DrawnColor());
+    if (image && image->IsActiveAndEnabled()) {
+        const glm::vec4 color = drawn(*image);
         const RectTransform* rect = image->GetRectTransform();
         if (rect && color.a > 0.0f) {
             glm::vec3 c[4];
@@ -216,9 +227,8 @@ void CanvasPainter::PaintTree(const Transform& node, bool worldSpace, const glm:
                 out.push_back({c[0] + across * v.at.x + up * v.at.y, v.uv, 0.0f, color});
         }
     }
-    if (const Text* text = object.GetComponent<Text>();
-        text && text->IsActiveAndEnabled() && text->IsDrawn() && !text->GetText().empty()) {
-        const glm::vec4 color = Premultiplied(text->DrawnColor());
+    if (text && text->IsActiveAndEnabled() && !text->GetText().empty()) {
+        const glm::vec4 color = drawn(*text);
         const RectTransform* rect = text->GetRectTransform();
         if (rect && color.a > 0.0f && rect->Size().x > 0.0f && rect->Size().y > 0.0f) {
             glm::vec3 c[4];
@@ -259,7 +269,7 @@ void CanvasPainter::PaintTree(const Transform& node, bool worldSpace, const glm:
             }
         }
     }
-    for (const Transform* child : node.Children()) PaintTree(*child, worldSpace, place, camera, out);
+    for (const Transform* child : node.Children()) PaintTree(*child, worldSpace, place, camera, alpha, out);
 }
 
 void CanvasPainter::Submit(const std::vector<Vertex>& vertices, const glm::mat4& matrix, glm::vec3 eye, float pull) {
@@ -321,8 +331,15 @@ void CanvasPainter::Paint(const World& world, int width, int height) {
     });
     _worldVertices.clear();
     _screenVertices.clear();
-    for (const Root& r : worldRoots) PaintTree(r.canvas->GetTransform(), true, r.place, camera, _worldVertices);
-    for (const Root& r : screenRoots) PaintTree(r.canvas->GetTransform(), false, r.place, camera, _screenVertices);
+    // The groups above a root canvas count too.
+    const auto above = [](const Canvas& canvas) {
+        const Transform* parent = canvas.GetTransform().Parent();
+        return parent ? CanvasGroup::EffectiveAlpha(parent->Object()) : 1.0f;
+    };
+    for (const Root& r : worldRoots)
+        PaintTree(r.canvas->GetTransform(), true, r.place, camera, above(*r.canvas), _worldVertices);
+    for (const Root& r : screenRoots)
+        PaintTree(r.canvas->GetTransform(), false, r.place, camera, above(*r.canvas), _screenVertices);
 
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);

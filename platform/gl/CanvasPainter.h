@@ -73,7 +73,9 @@ private:
         std::int64_t lastUsed = 0;
     };
 
-    void PaintTree(const Transform& node, bool worldSpace, const glm::mat4& place, const Camera* camera,
+    /// Paints `node` and what lies below it; `alpha` is the product of the canvas groups above it.
+    /// Disabled canvases are not entered, so a graphic reached is drawn when active and enabled.
+    void PaintTree(const Transform& node, bool worldSpace, const glm::mat4& place, const Camera* camera, float alpha,
                    std::vector<Vertex>& out);
     void Submit(const std::vector<Vertex>& vertices, const glm::mat4& matrix, glm::vec3 eye, float pull);
     /// The text drawn `pixels` high, its lines broken to fit `wrap` pixels; nullptr without a font
