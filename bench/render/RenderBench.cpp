@@ -1,13 +1,17 @@
 // The renderer's cost on the CPU: building and submitting one frame of the third level, every
 // station built and at work, goods in flight and the level's buyers in view, drawn offscreen with
-// Mesa's software GL. Filling the pixels (llvmpipe's raster threads) is waited for outside the
-// timing, but llvmpipe shades the vertices and sets up every triangle on the submitting thread,
-// work a GPU does for itself. For the frame's own cost without that, run with Mesa's no-op
-// driver, which takes every call and draws nothing:
+// Mesa's software GL. Filling the pixels is waited for outside the timing, but llvmpipe shades
+// the vertices and sets up every triangle on the submitting thread, work a GPU does for itself.
+// Its raster threads, one per core, would run beside the timed thread and slow it by sharing its
+// caches (0.85 ms a frame with none, 1.3-1.5 ms with fifteen, the same calls): unless
+// LP_NUM_THREADS is set, the benchmark asks for none, and the pixels are filled on this thread
+// when the frame is waited for. For the frame's own cost without llvmpipe's work, run with
+// Mesa's no-op driver, which takes every call and draws nothing:
 //
 //   GALLIUM_NOOP=1 build/bench/render_bench
 //
-// The label says which of the two a run measured. To see the frame measured, name a picture:
+// The label says which of the two a run measured, and with how many raster threads. To see the frame measured, name a
+// picture:
 //
 //   CANDY_BENCH_PICTURE=frame.png build/bench/render_bench --benchmark_filter=/30
 //
@@ -29,6 +33,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -47,6 +52,7 @@ bool NoOpDriver() {
 }
 
 void BM_RenderFrame(benchmark::State& state) {
+    setenv("LP_NUM_THREADS", "0", 0);  // read when the first context is made
     platform::GameWindow::Failure failure;
     auto window =
         platform::GameWindow::Open(platform::GameWindow::Kind::Offscreen, "render bench", kWidth, kHeight, failure);
@@ -92,7 +98,9 @@ void BM_RenderFrame(benchmark::State& state) {
         if (auto error = platform::WritePng(picture, big.Width(), big.Height(), big.ReadPixels()))
             state.SkipWithError(error->c_str());
     }
-    state.SetLabel(NoOpDriver() ? "submit only (no-op driver)" : "software GL, vertices and set-up included");
+    state.SetLabel(NoOpDriver() ? std::string("submit only (no-op driver)")
+                                : std::string("software GL, vertices and set-up included, raster threads ") +
+                                      std::getenv("LP_NUM_THREADS"));
     state.counters["draw_calls"] = static_cast<double>(drawCalls) / static_cast<double>(state.iterations());
     state.counters["triangles"] = triangles / static_cast<double>(state.iterations());
 }
