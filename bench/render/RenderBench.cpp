@@ -10,8 +10,8 @@
 //
 //   GALLIUM_NOOP=1 build/bench/render_bench
 //
-// The label says which of the two a run measured, and with how many raster threads. To see the frame measured, name a
-// picture:
+// The label says which of the two a run measured, and with how many raster threads. To see the
+// frame measured, name a picture:
 //
 //   CANDY_BENCH_PICTURE=frame.png build/bench/render_bench --benchmark_filter=/30
 //
