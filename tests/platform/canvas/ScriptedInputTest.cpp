@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Screen.h"
+#include "tests/support/ScriptedInputErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,7 @@ using namespace platform;
 
 namespace scripted_input_test {
 
-std::string ParseError(const std::string& text) {
-    try {
-        ScriptedInput::Parse(text, "play.jsonl");
-    } catch (const ScriptedInputError& e) {
-        return e.what();
-    }
-    return "(parsed)";
-}
+std::string ParseError(const std::string& text) { return testsupport::ScriptedInputErrorOf(text, "play.jsonl"); }
 
 TEST(ScriptedInputParse, BrokenLinesAreReportedWithTheirLineNumber) {
     const std::string good = R"({"frame": 1, "action": "down", "x": 1, "y": 2})";

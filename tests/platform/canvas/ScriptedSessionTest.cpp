@@ -2,6 +2,7 @@
 // the end; what is refused, with its line; and lines written that read back as they were.
 
 #include "platform/canvas/ScriptedInput.h"
+#include "tests/support/ScriptedInputErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,7 @@ namespace scripted_session_test {
 constexpr const char* kHead = R"({"session": 1, "seed": 3, "screen": [540, 960]})"
                               "\n";
 
-std::string ParseError(const std::string& text) {
-    try {
-        ScriptedInput::Parse(text, "rec.jsonl");
-    } catch (const ScriptedInputError& e) {
-        return e.what();
-    }
-    return "(parsed)";
-}
+std::string ParseError(const std::string& text) { return testsupport::ScriptedInputErrorOf(text, "rec.jsonl"); }
 
 TEST(ScriptedSession, BrokenSessionsAreReportedWithTheirLine) {
     const std::string time0 = R"({"frame": 0, "action": "time", "dt": 0.02})"
