@@ -49,10 +49,6 @@ bool Graphic::IsDrawn() const {
     return onCanvas;
 }
 
-glm::vec4 Graphic::DrawnColor() const {
-    glm::vec4 c = _color;
-    c.a *= CanvasGroup::EffectiveAlpha(GetObject());
-    return c;
-}
+glm::vec4 Graphic::DrawnColor() const { return DrawnColor(CanvasGroup::EffectiveAlpha(GetObject())); }
 
 }  // namespace platform

@@ -36,6 +36,8 @@ public:
     bool IsDrawn() const;
     /// The colour with its alpha multiplied by the canvas groups above it.
     glm::vec4 DrawnColor() const;
+    /// The colour with its alpha multiplied by `groupAlpha`, the groups' product when known.
+    glm::vec4 DrawnColor(float groupAlpha) const { return {glm::vec3(_color), _color.a * groupAlpha}; }
 
     static void Describe(TypeBuilder<Graphic>& t) {
         t.Field("_color", &Graphic::_color).Field("_raycastTarget", &Graphic::_raycastTarget);

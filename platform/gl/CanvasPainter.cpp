@@ -198,7 +198,6 @@ void CanvasPainter::PaintTree(const Transform& node, bool worldSpace, const glm:
         if (!image) image = ComponentAs<Image>(c.get());
         if (!text) text = ComponentAs<Text>(c.get());
     }
-    const auto drawn = [alpha](const Graphic& g) { return Premultiplied({glm::vec3(g.Color()), g.Color().a * alpha}); };
     const auto corners = [&](const RectTransform& rect, glm::vec3(&c)[4]) {
         rect.GetWorldCorners(c);
         if (worldSpace)
@@ -213,7 +212,7 @@ void CanvasPainter::PaintTree(const Transform& node, bool worldSpace, const glm:
         out.insert(out.end(), {a, b, c, a, c, d});
     };
     if (image && image->IsActiveAndEnabled()) {
-        const glm::vec4 color = drawn(*image);
+        const glm::vec4 color = Premultiplied(image->DrawnColor(alpha));
         const RectTransform* rect = image->GetRectTransform();
         if (rect && color.a > 0.0f) {
             glm::vec3 c[4];
@@ -228,7 +227,7 @@ void CanvasPainter::PaintTree(const Transform& node, bool worldSpace, const glm:
         }
     }
     if (text && text->IsActiveAndEnabled() && !text->GetText().empty()) {
-        const glm::vec4 color = drawn(*text);
+        const glm::vec4 color = Premultiplied(text->DrawnColor(alpha));
         const RectTransform* rect = text->GetRectTransform();
         if (rect && color.a > 0.0f && rect->Size().x > 0.0f && rect->Size().y > 0.0f) {
             glm::vec3 c[4];
